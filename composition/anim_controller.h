@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "composition/anim_key.h"
+#include "composition/value_types.h"
+
+// Controller types; setType derives the channel count from them.
+enum ControllerTypeE : int32_t {
+    CONTROLLER_NONE = 0,
+    CONTROLLER_INT = 1,
+    CONTROLLER_FLOAT = 2,
+    CONTROLLER_VECTOR2 = 3,
+    CONTROLLER_VECTOR3 = 4,
+    CONTROLLER_COLOR = 5,
+};
+
+// Out-of-range modes before the first and after the last key.
+enum OutOfRangeModeE : int32_t {
+    RANGE_HOLD = 1,             // 0 and any other value behave alike
+    RANGE_REPEAT = 2,
+    RANGE_REPEAT_SMOOTH = 3,    // repeat, joining the tangents across the seam
+};
+
+// A time-sorted list of keys giving a value of 1 to 4 channels at any time,
+// with hold, linear and Kochanek-Bartels interpolation and ease.
+class AnimControllerC : public EditableObjectC {
+public:
+    static AnimControllerC* createController(int32_t type);
+
+    explicit AnimControllerC(int32_t type = CONTROLLER_NONE, EditableObjectC* restoreSource = nullptr);
+    ~AnimControllerC() override;
+
+    AnimControllerC* create() override;
+    AnimControllerC* createLinked(EditableObjectC* source) override;
+    void copy(EditableObjectC* source) override;
+    void restore(EditableObjectC* source) override;
+
+    virtual int save(ChunkWriterC& writer) const;
+    virtual int load(ChunkReaderC& reader);
+    virtual int getKeyCount() const { return static_cast<int>(keys_.size()); }
+    virtual AnimKeyC* getKey(int index) const;
+    // Takes the key out of the list; it goes to the undo record when one is
+    // installed, otherwise it is released.
+    virtual void removeKey(int index);
+    virtual AnimKeyC* getKeyAtTime(int32_t time) const;
+    virtual AnimKeyC* addKey(int32_t time);
+    virtual void setBeforeMode(int32_t mode) { beforeMode_ = mode; }
+    virtual void setAfterMode(int32_t mode) { afterMode_ = mode; }
+    virtual int32_t getBeforeMode() const { return beforeMode_; }
+    virtual int32_t getAfterMode() const { return afterMode_; }
+    virtual void sortKeys();
+    virtual void updateTangents();
+    virtual void evalColor(int32_t time, ColorC& out) const;
+    virtual void evalVector3(int32_t time, Vector3C& out) const;
+    virtual void evalVector2(int32_t time, Vector2C& out) const;
+    virtual void evalFloat(int32_t time, float& out) const;
+    virtual void evalInt(int32_t time, int& out) const;
+    // Writes getChannelCount() floats; never allocates.
+    virtual void evaluate(float* out, int32_t time) const;
+    virtual float getMinValue() const;
+    virtual float getMaxValue() const;
+    virtual int32_t getStartTime() const;
+    virtual int32_t getEndTime() const;
+    virtual int32_t getType() const { return type_; }
+    virtual void setType(int32_t type);
+    virtual int32_t getChannelCount() const { return channels_; }
+
+private:
+    std::vector<Owned<AnimKeyC>> keys_;
+    int32_t beforeMode_ = RANGE_HOLD;
+    int32_t afterMode_ = RANGE_HOLD;
+    int32_t channels_ = 0;
+    int32_t type_ = CONTROLLER_NONE;
+};

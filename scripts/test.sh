@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what the tests need, then builds and runs the whole suite: a plain
+# build, a build with AddressSanitizer + UndefinedBehaviorSanitizer, and a
+# short bounded run of every fuzz target when clang is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
+
+jobs=$(nproc)
+fuzz_seconds=${ZX_FUZZ_SECONDS:-20}
+
+echo "== plain build"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== sanitizer build"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF >/dev/null
+cmake --build build/asan -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzzing (${fuzz_seconds} s per target)"
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZX_FUZZ=ON -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs"
+  for source in fuzz/*.cpp; do
+    name=$(basename "$source" .cpp)
+    corpus=build/fuzz/corpus/$name
+    mkdir -p "$corpus"
+    seeds=()
+    [[ -d fuzz/seeds/$name ]] && seeds=(fuzz/seeds/$name)
+    echo "-- $name"
+    build/fuzz/fuzz/$name -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
+  done
+else
+  echo "== fuzzing skipped (no clang)"
+fi

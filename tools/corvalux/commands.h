@@ -1,0 +1,9 @@
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+// Each command of the corvalux tool adds itself to the application and sets
+// the exit code it wants through the callback it installs.
+void addChunksCommand(CLI::App& app, int& exitCode);
