@@ -34,15 +34,22 @@ public:
 
     AnimControllerC* create() override;
     AnimControllerC* createLinked(EditableObjectC* source) override;
+    // Duplicates every key of the source.
     void copy(EditableObjectC* source) override;
+    // Takes over the source's key pointers themselves. A live controller
+    // releases the keys it held that the source does not share; the source
+    // is expected to be a restore copy, which never releases them.
     void restore(EditableObjectC* source) override;
 
+    // Loading appends to the keys already held; a stored channel count above
+    // four is clamped. On a reader error the status is returned at once and
+    // the keys are left unsorted.
     virtual int save(ChunkWriterC& writer) const;
     virtual int load(ChunkReaderC& reader);
     virtual int getKeyCount() const { return static_cast<int>(keys_.size()); }
     virtual AnimKeyC* getKey(int index) const;
     // Takes the key out of the list; it goes to the undo record when one is
-    // installed, otherwise it is released.
+    // installed, otherwise it is released (a restore copy only forgets it).
     virtual void removeKey(int index);
     virtual AnimKeyC* getKeyAtTime(int32_t time) const;
     virtual AnimKeyC* addKey(int32_t time);
@@ -68,6 +75,15 @@ public:
     virtual int32_t getChannelCount() const { return channels_; }
 
 private:
+    // Lets go of the keys: released by a live controller, only forgotten by
+    // a restore copy, which shares them.
+    void dropKeys();
+    // Tangent rules on key indices (see updateTangents).
+    void tcbRule(int previous, int index, int next);
+    void startRule(int first, int second);
+    void endRule(int first, int second);
+    void twoKeyRule(int first, int second);
+
     std::vector<Owned<AnimKeyC>> keys_;
     int32_t beforeMode_ = RANGE_HOLD;
     int32_t afterMode_ = RANGE_HOLD;

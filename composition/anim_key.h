@@ -31,6 +31,11 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
+    // The key record (written inside a chunk its owner opens). Loading a
+    // record of another version leaves the key as it is and reports success;
+    // a stored channel count other than the key's fills what fits and skips
+    // the rest. A truncated record leaves the key unchanged and returns the
+    // reader's status.
     virtual int save(ChunkWriterC& writer) const;
     virtual int load(ChunkReaderC& reader);
     virtual int32_t getTime() const { return time_; }
