@@ -19,7 +19,9 @@ public:
         std::string name;
     };
 
-    explicit CompositionC(EditableObjectC* restoreSource = nullptr) : EditableObjectC(restoreSource) {}
+    // Defined out of line: Owned<EffectLayerC> needs the complete type wherever
+    // a constructor may destroy members.
+    explicit CompositionC(EditableObjectC* restoreSource = nullptr);
     ~CompositionC() override;
 
     CompositionC* create() override;

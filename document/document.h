@@ -23,9 +23,13 @@ struct DocumentC {
     // to the viewer only when the load fails.
     std::vector<std::string> errors;
 
+    DocumentC();
+    ~DocumentC();
+    DocumentC(const DocumentC&) = delete;
+    DocumentC& operator=(const DocumentC&) = delete;
+
     // Releases the composition first, then the file list.
     void clear();
-    ~DocumentC() { clear(); }
 };
 
 // Loads a document from memory into `document` (releasing what it held), as

@@ -162,6 +162,13 @@ private:
 
 } // namespace
 
+DocumentC::DocumentC() = default;
+
+DocumentC::~DocumentC()
+{
+    clear();
+}
+
 void DocumentC::clear()
 {
     composition.reset();

@@ -14,7 +14,9 @@ class ImportableI;
 // through them, every importer; a restore copy shares them.
 class FileListC : public EditableObjectC {
 public:
-    explicit FileListC(EditableObjectC* restoreSource = nullptr) : EditableObjectC(restoreSource) {}
+    // Defined out of line: Owned<FileHandleC> needs the complete type wherever
+    // a constructor may destroy members.
+    explicit FileListC(EditableObjectC* restoreSource = nullptr);
     ~FileListC() override;
 
     FileListC* create() override;

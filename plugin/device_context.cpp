@@ -2,6 +2,8 @@
 
 #include "plugin/device_driver.h"
 
+DeviceContextC::DeviceContextC() = default;
+
 DeviceContextC::~DeviceContextC()
 {
     // Release in list order (a vector would destroy its elements in an

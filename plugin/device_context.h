@@ -11,7 +11,7 @@ class DeviceDriverC;
 // order. Effects receive it with every render call and find their device in it.
 class DeviceContextC {
 public:
-    DeviceContextC() = default;
+    DeviceContextC();
     virtual ~DeviceContextC();
     DeviceContextC(const DeviceContextC&) = delete;
     DeviceContextC& operator=(const DeviceContextC&) = delete;

@@ -8,6 +8,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     int exitCode = 0;
     addChunksCommand(app, exitCode);
+    addDumpCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

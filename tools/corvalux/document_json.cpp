@@ -1,0 +1,306 @@
+#include "tools/corvalux/document_json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "composition/anim_controller.h"
+#include "composition/composition.h"
+#include "composition/effect.h"
+#include "composition/effect_layer.h"
+#include "composition/gizmo.h"
+#include "composition/parameter_kinds.h"
+#include "composition/time_span.h"
+#include "document/file_handle.h"
+#include "document/file_list.h"
+#include "document/importable.h"
+#include "plugin/device_context.h"
+#include "plugin/device_driver.h"
+
+using Json = nlohmann::ordered_json;
+
+Json floatJson(float value)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? Json("nan") : Json(value > 0 ? "inf" : "-inf");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return Json::parse(text);
+}
+
+namespace {
+
+Json classJson(const ClassIdC& id)
+{
+    return Json::array({id.first(), id.second()});
+}
+
+Json floatsJson(const float* values, int count)
+{
+    Json array = Json::array();
+    for (int i = 0; i < count; ++i)
+        array.push_back(floatJson(values[i]));
+    return array;
+}
+
+Json segmentJson(const TimeSpanC& segment)
+{
+    Json points = Json::array();
+    for (int i = 0; i < segment.getPointCount(); ++i)
+        points.push_back(segment.getPoint(i)->getTime());
+    return {{"offset", segment.getOffset()}, {"points", points}};
+}
+
+const char* kindName(int kind)
+{
+    switch (kind) {
+    case PARAM_INT: return "int";
+    case PARAM_FLOAT: return "float";
+    case PARAM_VECTOR2: return "vector2";
+    case PARAM_VECTOR3: return "vector3";
+    case PARAM_COLOR: return "color";
+    case PARAM_TEXT: return "text";
+    case PARAM_FILE: return "file";
+    default: return "unknown";
+    }
+}
+
+int componentCount(int kind)
+{
+    switch (kind) {
+    case PARAM_INT:
+    case PARAM_FLOAT: return 1;
+    case PARAM_VECTOR2: return 2;
+    case PARAM_VECTOR3: return 3;
+    case PARAM_COLOR: return 4;
+    default: return 0;
+    }
+}
+
+class DocumentJsonC {
+public:
+    explicit DocumentJsonC(const DocumentC& document) : document_(document) {}
+
+    // A value in the form of its kind: a number for int and float, an array
+    // for vectors and colours, a string for text, the file index for files.
+    Json valueJson(const ParameterC& param, int32_t time) const
+    {
+        const int kind = param.getKind();
+        if (kind == PARAM_TEXT)
+            return static_cast<const TextParameterC&>(param).text();
+        if (kind == PARAM_FILE)
+            return fileIndexJson(static_cast<const FileParameterC&>(param).getFile());
+        if (kind == PARAM_INT)
+            return static_cast<const IntParameterC&>(param).getValue(time);
+        float components[4] = {};
+        param.getValueFloats(time, components);
+        if (kind == PARAM_FLOAT)
+            return floatJson(components[0]);
+        return floatsJson(components, componentCount(kind));
+    }
+
+    Json paramJson(const ParameterC& param, const std::optional<int32_t>& localTime) const
+    {
+        const int kind = param.getKind();
+        Json json = {{"id", param.getId()},
+                     {"name", param.getName()},
+                     {"kind", kindName(kind)},
+                     {"flags", param.getFlags()},
+                     {"rate", param.getRate()},
+                     {"value", storedValueJson(param)}};
+        if (kind == PARAM_INT) {
+            const auto& p = static_cast<const IntParameterC&>(param);
+            json["min"] = p.getMinimum();
+            json["max"] = p.getMaximum();
+        } else if (kind == PARAM_FLOAT || kind == PARAM_VECTOR2 || kind == PARAM_VECTOR3) {
+            float minimum[4] = {}, maximum[4] = {};
+            param.getRange(minimum, maximum);
+            int n = componentCount(kind);
+            json["min"] = n == 1 ? floatJson(minimum[0]) : floatsJson(minimum, n);
+            json["max"] = n == 1 ? floatJson(maximum[0]) : floatsJson(maximum, n);
+        }
+        json["increment"] = floatJson(param.getIncrement());
+        if (kind == PARAM_INT) {
+            const auto& p = static_cast<const IntParameterC&>(param);
+            Json labels = Json::array();
+            for (int i = 0; i < p.getLabelCount(); ++i)
+                labels.push_back(Json::array({p.getLabelValue(i), p.getLabelText(i)}));
+            json["labels"] = labels;
+        }
+        if (kind == PARAM_FILE) {
+            const auto& p = static_cast<const FileParameterC&>(param);
+            json["superClassFilter"] = p.getSuperClassFilter().value();
+            json["classFilter"] = classJson(p.getClassFilter());
+            json["timeOffset"] = p.getTimeOffset();
+            json["timeScale"] = floatJson(p.getTimeScale());
+        }
+        const AnimControllerC* controller = param.getController();
+        json["controller"] = (kind == PARAM_TEXT || kind == PARAM_FILE || !controller)
+                                 ? Json(nullptr)
+                                 : controllerJson(*controller);
+        if (localTime)
+            json["valueAt"] = valueJson(param, *localTime);
+        return json;
+    }
+
+    Json gizmoJson(const GizmoBaseC& gizmo, const std::optional<int32_t>& localTime) const
+    {
+        Json params = Json::array();
+        for (int i = 0; i < gizmo.getParamCount(); ++i)
+            if (const ParameterC* param = gizmo.getParam(i))
+                params.push_back(paramJson(*param, localTime));
+        return {{"name", gizmo.getName()}, {"id", gizmo.getId()}, {"flags", gizmo.getFlags()}, {"params", params}};
+    }
+
+    Json effectJson(const EffectC& effect, bool layerActive, const std::optional<int32_t>& layerTime) const
+    {
+        Json json = {{"class", classJson(effect.getClassId())},
+                     {"className", effect.getClassName()},
+                     {"name", effect.getName()},
+                     {"flags", effect.getFlags()},
+                     {"segment", segmentJson(*effect.getTimeSegment())}};
+        std::optional<int32_t> localTime;
+        if (layerTime) {
+            const TimeSpanC& segment = *effect.getTimeSegment();
+            bool active = layerActive && segment.isActive(*layerTime);
+            json["active"] = active;
+            if (active) {
+                localTime = *layerTime - segment.getOffset();
+                json["localTime"] = *localTime;
+            }
+        }
+        Json gizmos = Json::array();
+        for (int i = 0; i < effect.getGizmoCount(); ++i)
+            if (const GizmoBaseC* gizmo = effect.getGizmo(i))
+                gizmos.push_back(gizmoJson(*gizmo, localTime));
+        json["gizmos"] = gizmos;
+        return json;
+    }
+
+    Json layerJson(const EffectLayerC& layer, const std::optional<int32_t>& tick) const
+    {
+        const TimeSpanC& segment = *layer.getTimeSegment();
+        Json json = {{"name", layer.getName()}, {"flags", layer.getFlags()}, {"segment", segmentJson(segment)}};
+        bool active = false;
+        std::optional<int32_t> layerTime;
+        if (tick) {
+            active = segment.isActive(*tick);
+            json["active"] = active;
+            layerTime = *tick - segment.getOffset();
+        }
+        Json effects = Json::array();
+        for (int i = 0; i < layer.getEffectCount(); ++i)
+            if (const EffectC* effect = layer.getEffect(i))
+                effects.push_back(effectJson(*effect, active, layerTime));
+        json["effects"] = effects;
+        return json;
+    }
+
+    Json compositionJson(const CompositionC& composition, const std::optional<int32_t>& tick) const
+    {
+        Json markers = Json::array();
+        for (const auto& marker : composition.getMarkers())
+            markers.push_back({{"time", marker.time}, {"name", marker.name}});
+        Json layers = Json::array();
+        for (int i = 0; i < composition.getLayerCount(); ++i)
+            if (const EffectLayerC* layer = composition.getLayer(i))
+                layers.push_back(layerJson(*layer, tick));
+        return {{"name", composition.getName()},
+                {"width", composition.getWidth()},
+                {"height", composition.getHeight()},
+                {"length", composition.getLength()},
+                {"beatsPerMinute", composition.getBeatsPerMinute()},
+                {"subdivisionsPerBeat", composition.getSubdivisionsPerBeat()},
+                {"timeParamA", composition.getTimeParamA()},
+                {"timeParamB", composition.getTimeParamB()},
+                {"markers", markers},
+                {"layers", layers}};
+    }
+
+    Json filesJson() const
+    {
+        Json files = Json::array();
+        const FileListC* list = document_.files.get();
+        for (int i = 0; list && i < list->getFileCount(); ++i) {
+            const ImportableI* importer = list->getFile(i)->getImporter();
+            Json file = {{"index", i}};
+            if (importer) {
+                file["class"] = classJson(importer->getClassId());
+                file["name"] = importer->getClassName();
+                file["path"] = importer->getFileName();
+                file["info"] = importer->getInfo();
+            }
+            files.push_back(file);
+        }
+        return files;
+    }
+
+private:
+    // The stored value: for animated parameters what the controller would not
+    // override, i.e. the last value set.
+    Json storedValueJson(const ParameterC& param) const
+    {
+        if (param.getKind() == PARAM_TEXT || param.getKind() == PARAM_FILE)
+            return valueJson(param, 0);
+        // Reading at any time gives the stored value when the controller does
+        // not take part; otherwise read it without the controller's help.
+        if (!param.isAnimated())
+            return valueJson(param, 0);
+        ParameterC& mutableParam = const_cast<ParameterC&>(param);
+        uint32_t flags = param.getFlags();
+        mutableParam.setFlags(flags & ~PARAM_FLAG_ANIMATED);
+        Json value = valueJson(param, 0);
+        mutableParam.setFlags(flags);
+        return value;
+    }
+
+    Json fileIndexJson(const FileHandleC* handle) const
+    {
+        const FileListC* list = document_.files.get();
+        for (int i = 0; handle && list && i < list->getFileCount(); ++i)
+            if (list->getFile(i) == handle)
+                return i;
+        return nullptr;
+    }
+
+    static Json controllerJson(const AnimControllerC& controller)
+    {
+        Json keys = Json::array();
+        const int channels = controller.getChannelCount();
+        for (int i = 0; i < controller.getKeyCount(); ++i) {
+            const AnimKeyC* key = controller.getKey(i);
+            keys.push_back({{"time", key->getTime()},
+                            {"values", floatsJson(key->values(), channels)},
+                            {"flags", key->getFlags()},
+                            {"easeIn", floatJson(key->getEaseIn())},
+                            {"easeOut", floatJson(key->getEaseOut())},
+                            {"tension", floatJson(key->getTension())},
+                            {"continuity", floatJson(key->getContinuity())},
+                            {"bias", floatJson(key->getBias())}});
+        }
+        return {{"type", controller.getType()},
+                {"channels", channels},
+                {"beforeMode", controller.getBeforeMode()},
+                {"afterMode", controller.getAfterMode()},
+                {"keys", keys}};
+    }
+
+    const DocumentC& document_;
+};
+
+} // namespace
+
+Json documentToJson(const DocumentC& document, const DeviceContextC& devices, std::optional<int32_t> tick)
+{
+    DocumentJsonC builder(document);
+    Json devicesJson = Json::array();
+    for (int i = 0; i < devices.getDeviceCount(); ++i)
+        if (const DeviceDriverC* device = devices.getDevice(i))
+            devicesJson.push_back({{"class", classJson(device->getClassId())}, {"name", device->getName()}});
+    Json json;
+    json["music"] = document.musicFileName;
+    json["devices"] = devicesJson;
+    json["files"] = builder.filesJson();
+    json["composition"] = document.composition ? builder.compositionJson(*document.composition, tick) : Json(nullptr);
+    return json;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "document/document.h"
+
+class DeviceContextC;
+
+// Describes a loaded document as one JSON object (the `corvalux dump --json`
+// format). With `tick`, layers and effects also say whether they are active
+// then, and the parameters of active effects give their value at that time.
+nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceContextC& devices,
+                                      std::optional<int32_t> tick);
+
+// Floats are printed with enough digits to read back the same value.
+nlohmann::ordered_json floatJson(float value);
