@@ -1,0 +1,113 @@
+#include "platform/audio/music_clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Loop time constants. The proportional one sets how fast an offset is worked
+// off; with the integral one at twice its value the loop is critically
+// damped. Both are long against the callback period, so callback jitter is
+// filtered about 30-fold before it reaches the picture.
+constexpr double kProportionalMs = 250.0;
+constexpr double kIntegralMs = 500.0;
+// Real devices run within a few hundred ppm of nominal; SDL's dummy driver,
+// which sleeps whole milliseconds per buffer, runs up to 1% fast.
+constexpr double kMaxRateCorrection = 0.02;
+// A correction never makes the clock run slower or faster than this fraction
+// of real time, so it is never seen as a jump.
+constexpr double kMaxSlew = 0.1;
+// Beyond this the estimate is not noise but an event (an underrun, a stalled
+// or a much faster device): jump forward at once, or hold until the samples
+// catch up.
+constexpr double kResyncMs = 100.0;
+// Reads further apart than this carry too little information for the loop;
+// the next one just takes the sample estimate.
+constexpr double kMaxReadGapMs = 250.0;
+
+double nsToMs(std::int64_t ns) { return static_cast<double>(ns) * 1e-6; }
+
+} // namespace
+
+MusicClockC::MusicClockC(int sampleRate, int latencyFrames)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 1), latencyFrames_(std::max(latencyFrames, 0))
+{
+}
+
+double MusicClockC::framesToMs(std::int64_t frames) const
+{
+    return static_cast<double>(frames) * 1000.0 / sampleRate_;
+}
+
+void MusicClockC::restart(std::int64_t frame)
+{
+    running_ = true;
+    anchored_ = false;
+    synced_ = false;
+    startFrame_ = frame;
+    reportedMs_ = framesToMs(frame);
+}
+
+void MusicClockC::stop() { running_ = false; }
+
+void MusicClockC::onCallback(std::int64_t endFrame, std::int64_t nowNs)
+{
+    if (!running_)
+        return;
+    // The stream cannot have been heard before its start, however small the
+    // first callbacks are against the device buffer.
+    const std::int64_t played = std::max(endFrame - latencyFrames_, startFrame_);
+    anchorNs_ = nowNs;
+    anchorMs_ = framesToMs(played);
+    handedMs_ = framesToMs(std::max(endFrame, played));
+    anchored_ = true;
+}
+
+double MusicClockC::samplePositionMs(std::int64_t nowNs) const
+{
+    if (!anchored_)
+        return framesToMs(startFrame_);
+    const double sinceMs = std::max(nsToMs(nowNs - anchorNs_), 0.0);
+    // A late callback means the device is starved: it cannot have played
+    // more than it was given.
+    return std::min(anchorMs_ + sinceMs, handedMs_);
+}
+
+double MusicClockC::positionMs(std::int64_t nowNs)
+{
+    if (!running_ || !anchored_)
+        return reportedMs_;
+
+    const double sampleMs = samplePositionMs(nowNs);
+    if (!synced_) {
+        synced_ = true;
+        lastReadNs_ = nowNs;
+        reportedMs_ = std::max(reportedMs_, sampleMs);
+        return reportedMs_;
+    }
+
+    const double dtMs = nsToMs(nowNs - lastReadNs_);
+    if (dtMs <= 0.0)
+        return reportedMs_;
+    lastReadNs_ = nowNs;
+
+    if (dtMs > kMaxReadGapMs) {
+        reportedMs_ = std::max(reportedMs_, sampleMs);
+        return reportedMs_;
+    }
+
+    const double predictedMs = reportedMs_ + dtMs * (1.0 + rate_);
+    const double errorMs = sampleMs - predictedMs;
+    if (errorMs > kResyncMs) {
+        reportedMs_ = sampleMs;
+        return reportedMs_;
+    }
+    if (errorMs < -kResyncMs)
+        return reportedMs_;
+
+    rate_ = std::clamp(rate_ + errorMs * dtMs / (kIntegralMs * kIntegralMs), -kMaxRateCorrection,
+                       kMaxRateCorrection);
+    const double advanceMs = dtMs * (1.0 + rate_) + errorMs * dtMs / kProportionalMs;
+    reportedMs_ += std::clamp(advanceMs, dtMs * (1.0 - kMaxSlew), dtMs * (1.0 + kMaxSlew));
+    return reportedMs_;
+}

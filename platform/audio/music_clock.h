@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+// The play position of a music stream, used as the demo's master clock.
+//
+// The audio output reports, at every callback, how far the stream has been
+// handed to the device. Of that, one device buffer is still waiting to be
+// heard, and between callbacks nothing new is learnt, so the raw estimate is
+// a sawtooth with a step at every callback (about 23 ms apart). Frames drawn
+// from it would stutter. This clock instead advances with the monotonic time
+// between reads and slews gently towards the sample-based estimate: a second
+// order loop (a phase correction plus a learnt rate correction, since the
+// device's sample clock and the monotonic clock never run at quite the same
+// speed). The reported time never decreases and follows the samples without
+// drifting away from them.
+//
+// Pure and single-threaded: time comes in as nanoseconds of a monotonic
+// counter, so tests can drive it with a fake clock and a fake callback
+// schedule. The audio output serialises the callback thread and the reader.
+class MusicClockC {
+public:
+    // latencyFrames: how much of what was handed is still queued in the
+    // device when a callback returns (the device buffer).
+    MusicClockC(int sampleRate, int latencyFrames);
+
+    // The stream now starts at `frame` (play or seek); the position holds
+    // there until the first callback after it.
+    void restart(std::int64_t frame);
+    // The position freezes at the last reported value until the next restart.
+    void stop();
+
+    // The device now holds the stream up to (not including) `endFrame`.
+    void onCallback(std::int64_t endFrame, std::int64_t nowNs);
+
+    // The smoothed position in milliseconds; never less than the previous
+    // result of this call since the last restart.
+    double positionMs(std::int64_t nowNs);
+    // The raw estimate: what the device has played at nowNs, judged from the
+    // last callback. Never beyond what was handed.
+    double samplePositionMs(std::int64_t nowNs) const;
+
+    // The learnt speed of the device's sample clock against the monotonic
+    // clock, minus one.
+    double rateCorrection() const { return rate_; }
+
+private:
+    double framesToMs(std::int64_t frames) const;
+
+    int sampleRate_;
+    int latencyFrames_;
+
+    bool running_ = false;
+    bool anchored_ = false; // a callback arrived since the last restart
+    bool synced_ = false;   // the loop has taken its first reading since then
+    std::int64_t startFrame_ = 0;
+    std::int64_t anchorNs_ = 0;
+    double anchorMs_ = 0.0;  // what the device had played at anchorNs_
+    double handedMs_ = 0.0;  // the end of what the device holds
+
+    std::int64_t lastReadNs_ = 0;
+    double reportedMs_ = 0.0;
+    double rate_ = 0.0;
+};
