@@ -46,10 +46,13 @@ public:
     int depth() const { return static_cast<int>(open_.size()); }
 
 protected:
+    virtual bool isOpen() const;
     virtual bool writeBytes(const void* data, size_t length);
     virtual bool patchU32(uint64_t position, uint32_t value);
     virtual uint64_t tell() const;
     void setStatus(int status) { status_ = status; }
+    // Ends every chunk still open (used by close).
+    void endOpenChunks();
 
     std::vector<uint64_t> open_; // start positions of the open chunks
 
@@ -63,12 +66,14 @@ class MemoryChunkWriterC : public ChunkWriterC {
 public:
     int open(const char* path, const void* magic, size_t magicLength) override;
     int close() override;
-    // Starts a new block with the magic.
+    // Starts a new block with the magic; the block stays readable through
+    // data() after close().
     virtual int openMemory(const void* magic, size_t magicLength);
 
     const std::vector<uint8_t>& data() const { return data_; }
 
 protected:
+    bool isOpen() const override { return opened_; }
     bool writeBytes(const void* data, size_t length) override;
     bool patchU32(uint64_t position, uint32_t value) override;
     uint64_t tell() const override;
