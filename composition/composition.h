@@ -33,8 +33,9 @@ public:
     virtual int load(ChunkReaderC& reader);
 
     int getLayerCount() const { return static_cast<int>(layers_.size()); }
+    // Null for an index out of range.
     EffectLayerC* getLayer(int index) const;
-    // Appends; the composition owns the layer.
+    // Appends; the composition owns the layer. Null is ignored.
     void addLayer(EffectLayerC* layer);
     int32_t getBeatsPerMinute() const { return beatsPerMinute_; }
     int32_t getTimeParamA() const { return timeParamA_; }
@@ -61,6 +62,9 @@ public:
     void setTimeParams(int32_t a, int32_t b) { timeParamA_ = a; timeParamB_ = b; }
 
 private:
+    void copyFields(const CompositionC& source);
+    int loadHeader(ChunkReaderC& reader);
+
     std::vector<Marker> markers_;
     std::string name_;
     std::vector<Owned<EffectLayerC>> layers_;

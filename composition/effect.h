@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "composition/child_list.h"
 #include "composition/editable_object.h"
 #include "composition/geometry.h"
 #include "plugin/class_id.h"
@@ -53,13 +54,14 @@ public:
     virtual void removeFlags(uint32_t bits) { flags_ &= ~bits; }
     virtual void toggleFlags(uint32_t bits) { flags_ ^= bits; }
     virtual uint32_t getFlags() const { return flags_; }
-    virtual TimeSpanC* getTimeSegment() const { return timeSegment_; }
+    virtual TimeSpanC* getTimeSegment() const { return timeSegment_.get(); }
     virtual SuperClassIdC getSuperClassId() const { return SuperClassIdC(SUPERCLASS_EFFECT); }
     virtual ClassIdC getClassId() const = 0;
     virtual const char* getClassName() const = 0;
     virtual void setDefaultFile(FileHandleC* file) {}
     virtual ParameterC* getDefaultParam(int kind) const { return nullptr; }
     virtual int onParamChanged(int32_t gizmoId, int32_t paramId, int32_t time) { return 0; }
+    // Inside the bounding box of the last evaluated state, edges included.
     virtual bool hitTest(const Vector2C& point) const;
     virtual void onDeviceEvent(int code, DeviceContextC* devices, TimeContextC* timeContext) {}
     virtual void evalState(int32_t time, TimeContextC* timeContext) = 0;
@@ -74,8 +76,12 @@ protected:
     int saveBase(ChunkWriterC& writer) const;
     int loadBase(ChunkReaderC& reader);
 
-    // Saves gizmo i of getGizmo() into chunk 0x2000 + 0x1000 * i, and loads
-    // them back with the effects' chunk convention (0x1000 = base contents).
+    // The effects' chunk convention: chunk 0x1000 version 1 with the base
+    // contents, gizmo i of getGizmo() in chunk 0x2000 + 0x1000 * i, version 1.
+    // saveChunks writes both, saveGizmos only the gizmo chunks. loadChunks
+    // reads them in any order, skips other ids and versions and answers 0 at
+    // the normal end of the chunk list.
+    int saveChunks(ChunkWriterC& writer) const;
     int saveGizmos(ChunkWriterC& writer) const;
     int loadChunks(ChunkReaderC& reader);
 
@@ -85,5 +91,5 @@ protected:
 private:
     std::string name_;
     uint32_t flags_ = 0x24;
-    TimeSpanC* timeSegment_; // owned unless this is a restore copy
+    SharedChild<TimeSpanC> timeSegment_; // owned unless this is a restore copy
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "composition/child_list.h"
 #include "composition/editable_object.h"
 
 class ChunkReaderC;
@@ -25,10 +26,12 @@ public:
     virtual int save(ChunkWriterC& writer) const;
     virtual int load(ChunkReaderC& reader);
 
-    TimeSpanC* getTimeSegment() const { return timeSegment_; }
+    TimeSpanC* getTimeSegment() const { return timeSegment_.get(); }
     int getEffectCount() const { return static_cast<int>(effects_.size()); }
+    // Null for an index out of range.
     EffectC* getEffect(int index) const;
-    // Inserts in front (index 0) and returns count - 1.
+    // Inserts in front (index 0), takes ownership and returns count - 1;
+    // null is ignored.
     int addEffect(EffectC* effect);
     const char* getName() const { return name_.c_str(); }
     void setName(const char* name) { name_ = name ? name : ""; }
@@ -39,5 +42,5 @@ private:
     std::string name_;
     std::vector<Owned<EffectC>> effects_;
     uint32_t flags_ = 0x14;
-    TimeSpanC* timeSegment_; // owned unless this is a restore copy
+    SharedChild<TimeSpanC> timeSegment_; // owned unless this is a restore copy
 };

@@ -70,9 +70,11 @@ public:
     int getParamCount() const override { return static_cast<int>(params_.size()); }
     ParameterC* getParam(int index) const override;
 
-    // Takes ownership; null is ignored.
+    // Takes ownership; null is ignored. The parameter keeps the parent its
+    // factory gave it.
     virtual void addParam(ParameterC* param);
-    // Takes the parameter out without releasing it (the caller owns it now).
+    // Takes the parameter out without releasing it (the caller owns it now);
+    // null for an invalid index.
     virtual ParameterC* removeParam(int index);
 
 private:
@@ -82,6 +84,7 @@ private:
 // Writes a parameter as a gizmo stores it: chunk 0x2000 + id holding the kind
 // and the parameter's own chunks. Specialised gizmos use it too.
 int saveGizmoParam(ChunkWriterC& writer, const ParameterC& param);
-// Reads the stored kind of the open parameter chunk and lets `param` load
-// when the kinds match; skips the chunk otherwise.
+// Reads the stored kind inside the open parameter chunk and lets `param` load
+// the rest when the kinds match. A kind mismatch answers 0 and reads nothing
+// more; the caller closes the chunk in either case.
 int loadGizmoParam(ChunkReaderC& reader, ParameterC& param);
