@@ -41,6 +41,9 @@ public:
     ~ParameterC() override;
 
     ParameterC* create() override = 0;
+    // Both take over every field, parent and name included; copy duplicates
+    // the controller, restore shares it. A restore copy never releases the
+    // controller it shares, and copy leaves it alone.
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
@@ -91,8 +94,24 @@ protected:
     // Stores `components` in the controller's key at `time` (created when
     // missing) and updates the tangents. Only for animated parameters.
     void storeKey(int32_t time, const float* components);
+    // Float to int32 truncated toward zero; values outside int32 saturate
+    // and NaN gives 0, so a stray key value can never be undefined behaviour.
+    static int32_t truncateToInt(float value);
+    // Below the minimum gives the minimum, above the maximum the maximum.
+    template <class T>
+    static T clampToRange(T value, T minimum, T maximum)
+    {
+        if (value < minimum)
+            return minimum;
+        if (value > maximum)
+            return maximum;
+        return value;
+    }
 
 private:
+    // Reads the base chunk: flags, rate and the controller's chunks.
+    int loadBase(ChunkReaderC& reader);
+
     int32_t id_;
     int32_t style_;
     uint32_t flags_;

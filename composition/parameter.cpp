@@ -1,0 +1,169 @@
+#include "composition/parameter.h"
+
+#include <cmath>
+#include <limits>
+
+#include "composition/gizmo.h"
+#include "document/chunk_reader.h"
+#include "document/chunk_writer.h"
+
+namespace {
+
+constexpr uint32_t CHUNK_PARAM_BASE = 0x1000;
+constexpr uint32_t PARAM_CHUNK_VERSION = 1;
+
+} // namespace
+
+ParameterC::ParameterC(GizmoBaseC* parent, const char* name, int32_t id, int32_t style, bool animatable,
+                       int32_t controllerType, EditableObjectC* restoreSource)
+    : EditableObjectC(restoreSource),
+      id_(id),
+      style_(style),
+      flags_(PARAM_FLAG_DEFAULT | (animatable ? PARAM_FLAG_ANIMATABLE : 0u)),
+      name_(name ? name : ""),
+      parent_(parent)
+{
+    // A restore copy gets its source's controller from restore().
+    if (controllerType != CONTROLLER_NONE && !restoreSource)
+        controller_.reset(AnimControllerC::createController(controllerType));
+}
+
+ParameterC::~ParameterC()
+{
+    if (isRestoreCopy())
+        (void)controller_.release();
+}
+
+void ParameterC::copy(EditableObjectC* source)
+{
+    auto* param = dynamic_cast<ParameterC*>(source);
+    if (!param || param == this)
+        return;
+    id_ = param->id_;
+    style_ = param->style_;
+    flags_ = param->flags_;
+    rate_ = param->rate_;
+    name_ = param->name_;
+    parent_ = param->parent_;
+    // Copying into a shared controller would change the live parameter.
+    if (isRestoreCopy())
+        return;
+    AnimControllerC* theirs = param->controller_.get();
+    if (!theirs)
+        controller_.reset();
+    else if (controller_)
+        controller_->copy(theirs);
+    else
+        controller_.reset(static_cast<AnimControllerC*>(theirs->duplicate()));
+}
+
+void ParameterC::restore(EditableObjectC* source)
+{
+    auto* param = dynamic_cast<ParameterC*>(source);
+    if (!param || param == this)
+        return;
+    id_ = param->id_;
+    style_ = param->style_;
+    flags_ = param->flags_;
+    rate_ = param->rate_;
+    name_ = param->name_;
+    parent_ = param->parent_;
+    AnimControllerC* shared = param->controller_.get();
+    if (shared == controller_.get())
+        return;
+    // A live parameter taking back an earlier controller releases the one
+    // it held; a restore copy only lets go of it.
+    if (isRestoreCopy())
+        (void)controller_.release();
+    controller_.reset(shared);
+}
+
+void ParameterC::setController(AnimControllerC* controller)
+{
+    if (controller == controller_.get())
+        return;
+    if (isRestoreCopy())
+        (void)controller_.release();
+    controller_.reset(controller);
+}
+
+bool ParameterC::isAnimated() const
+{
+    return (flags_ & PARAM_FLAG_ANIMATED) && controller_ && controller_->getKeyCount() > 0;
+}
+
+int ParameterC::notifyChanged(int32_t time)
+{
+    return parent_ ? parent_->onParamChanged(id_, time) : 0;
+}
+
+void ParameterC::storeKey(int32_t time, const float* components)
+{
+    if (!controller_)
+        return;
+    AnimKeyC* key = controller_->getKeyAtTime(time);
+    if (!key)
+        key = controller_->addKey(time);
+    if (!key)
+        return;
+    key->setValues(components);
+    controller_->updateTangents();
+}
+
+int32_t ParameterC::truncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    // 2^31 is the first float above the int32 range.
+    if (value >= 2147483648.0f)
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+int ParameterC::save(ChunkWriterC& writer) const
+{
+    writer.beginChunk(CHUNK_PARAM_BASE, PARAM_CHUNK_VERSION);
+    writer.writeU32(flags_);
+    writer.writeI32(rate_);
+    if (controller_)
+        controller_->save(writer);
+    writer.endChunk();
+    saveValue(writer);
+    return writer.status();
+}
+
+int ParameterC::loadBase(ChunkReaderC& reader)
+{
+    uint32_t flags = 0;
+    int32_t rate = 0;
+    if (int rc = reader.readU32(flags); rc != CHUNK_OK)
+        return rc;
+    flags_ = flags;
+    if (int rc = reader.readI32(rate); rc != CHUNK_OK)
+        return rc;
+    // Taken as stored: the document's rate is not raised to 1.
+    rate_ = rate;
+    return controller_ ? controller_->load(reader) : CHUNK_OK;
+}
+
+int ParameterC::load(ChunkReaderC& reader)
+{
+    int rc = CHUNK_OK;
+    while ((rc = reader.openChunk()) == CHUNK_OK) {
+        int result = CHUNK_OK;
+        if (reader.chunkId() == CHUNK_PARAM_BASE) {
+            if (reader.chunkVersion() == PARAM_CHUNK_VERSION)
+                result = loadBase(reader);
+        } else {
+            result = loadValueChunk(reader);
+        }
+        if (result != CHUNK_OK && result != CHUNK_END)
+            return result;
+        rc = reader.closeChunk();
+        if (rc != CHUNK_OK && rc != CHUNK_END)
+            return rc;
+    }
+    return rc == CHUNK_END ? CHUNK_OK : rc;
+}
