@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+
+#include "composition/geometry.h"
+#include "composition/gizmo.h"
+#include "composition/value_types.h"
+#include "effects/gizmo_params.h"
+
+// Parameter ids of the "Blur" gizmo. Each block is its switch followed by
+// its parameters; the value blocks share one layout (see BLUR_* offsets).
+enum BlurParamIdE : int32_t {
+    BLUR_ENABLED = 0,
+    BLUR_TIME = 1, // block start: switch, frames, step, step type, alpha step, alpha-step type
+    BLUR_ROTATION = 7,
+    BLUR_MOVE_X = 14,
+    BLUR_MOVE_Y = 21,
+    BLUR_SCALE_X = 28,
+    BLUR_SCALE_Y = 35,
+    BLUR_PARAM_COUNT = 42,
+};
+
+// Offsets from a block's switch.
+enum BlurBlockOffsetE : int32_t {
+    BLUR_FRAMES = 1,
+    BLUR_TIME_STEP = 2,  // time block only
+    BLUR_START = 2,      // value blocks: start and end value
+    BLUR_END = 3,
+    BLUR_STEP_TYPE = 4,
+    BLUR_ALPHA_STEP = 5,
+    BLUR_ALPHA_STEP_TYPE = 6,
+};
+
+// How a block's value (or alpha) changes from one frame to the next.
+enum BlurStepTypeE : int32_t {
+    BLUR_STEP_RANDOM = 0,
+    BLUR_STEP_LINEAR = 1,
+    BLUR_STEP_QUADRATIC = 2,
+    BLUR_STEP_KUBIC = 3,
+    BLUR_STEP_EXPONENTIAL = 4,
+};
+
+// Copy indices and frame counts are 16-bit numbers in stored documents'
+// arithmetic; more copies than this are never drawn.
+inline constexpr int32_t BLUR_MAX_COPIES = 0x7FFF;
+
+// One block of the cached state. Frames is 1 for a disabled block; the time
+// block keeps its step in `timeStep` and leaves start and end unused.
+struct BlurBlockS {
+    uint8_t enabled = 0;
+    int16_t frames = 1;
+    int16_t timeStep = 0;
+    float start = 0.0f;
+    float end = 0.0f;
+    int32_t stepType = 0;
+    float alphaStep = 0.0f;
+    int32_t alphaStepType = 0;
+};
+
+// The "Blur" gizmo: turns one picture into a set of copies, every
+// combination of one frame of each enabled block (time, rotation, move x/y,
+// scale x/y), each with its own transformation, alpha and time.
+class BlurGizmoC : public GizmoBaseC {
+public:
+    enum BlockE { TIME_BLOCK, ROTATION_BLOCK, MOVE_X_BLOCK, MOVE_Y_BLOCK, SCALE_X_BLOCK, SCALE_Y_BLOCK, BLOCK_COUNT };
+
+    // The gizmo of an effect; null when memory runs out.
+    static BlurGizmoC* createGizmo(EffectC* parent, int32_t id);
+
+    BlurGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
+    ~BlurGizmoC() override;
+
+    BlurGizmoC* create() override;
+    BlurGizmoC* createLinked(EditableObjectC* source) override;
+    void copy(EditableObjectC* source) override;
+    void restore(EditableObjectC* source) override;
+
+    int save(ChunkWriterC& writer) const override;
+    int load(ChunkReaderC& reader) override;
+    int getParamCount() const override { return BLUR_PARAM_COUNT; }
+    ParameterC* getParam(int index) const override;
+
+    // Reads every parameter at `time` into the cached values.
+    virtual void evalState(int32_t time);
+    // 1 when the gizmo is off; otherwise the product of the frame counts, 0
+    // when it is negative, at most BLUR_MAX_COPIES.
+    virtual int getCopyCount() const;
+    // The transformation, alpha and time of copy `k` (0 to getCopyCount()-1)
+    // for a picture drawn with `color` at `time`; answers whether the copy
+    // is drawn. RANDOM rules draw from processRandom(), so the caller seeds it
+    // once per frame and asks for the copies in a fixed order.
+    virtual bool getCopy(int k, Matrix2C& matrix, ColorC& color, int32_t& time) const;
+
+    bool isEnabled() const { return enabled_ != 0; }
+    const BlurBlockS& getBlock(BlockE block) const { return blocks_[block]; }
+
+private:
+    BlurGizmoC(const BlurGizmoC&) = delete;
+    BlurGizmoC& operator=(const BlurGizmoC&) = delete;
+
+    ParamListT params_;
+    uint8_t enabled_ = 0;
+    BlurBlockS blocks_[BLOCK_COUNT];
+};
