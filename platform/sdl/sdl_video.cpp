@@ -1,0 +1,61 @@
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/cursor.h"
+#include "platform/debug_output.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/window_messages.h"
+
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value != '\0';
+}
+
+// Without an explicit driver SDL falls back to its offscreen driver when no
+// display is reachable, and the viewer would get a window nobody sees.
+const char* videoDriver()
+{
+    if (isSet("SDL_VIDEODRIVER"))
+        return std::getenv("SDL_VIDEODRIVER");
+    if (isSet("DISPLAY"))
+        return "x11";
+    if (isSet("WAYLAND_DISPLAY"))
+        return "wayland";
+    return nullptr;
+}
+
+void applyCursorVisibility(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+} // namespace
+
+// SDL video is started once and kept until exit: shutting it down with the
+// last window and starting it again for the next one costs time and, with
+// X11, sometimes fails to reconnect.
+bool startSdlVideo()
+{
+    static int state = 0; // 0 not tried, 1 running, -1 failed
+    if (state != 0)
+        return state > 0;
+    const char* driver = videoDriver();
+    if (!driver) {
+        debugOutput("no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        return false; // tried again later: the environment may still change
+    }
+    // Closing a window is the window's own message; only a signal may quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        debugPrintf("SDL video (%s) failed: %s\n", driver, SDL_GetError());
+        state = -1;
+        return false;
+    }
+    state = 1;
+    std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+    setMessagePump(pumpSdlEvents, nullptr);
+    setCursorVisibilityHook(applyCursorVisibility);
+    return true;
+}
