@@ -7,13 +7,14 @@ namespace {
 
 // Loop time constants. The proportional one sets how fast an offset is worked
 // off; with the integral one at twice its value the loop is critically
-// damped. Both are long against the callback period, so callback jitter is
-// filtered about 30-fold before it reaches the picture.
+// damped. Both are long against the callback period, so the steps of the
+// sample estimate at each callback reach the picture some 50 times smaller.
 constexpr double kProportionalMs = 250.0;
 constexpr double kIntegralMs = 500.0;
-// Real devices run within a few hundred ppm of nominal; SDL's dummy driver,
-// which sleeps whole milliseconds per buffer, runs up to 1% fast.
-constexpr double kMaxRateCorrection = 0.02;
+// Real devices run within a few hundred ppm of nominal. SDL's dummy driver
+// sleeps 23 whole milliseconds per 23.2 ms buffer and oversleeps on a busy
+// machine: 1-2% off either way.
+constexpr double kMaxRateCorrection = 0.05;
 // A correction never makes the clock run slower or faster than this fraction
 // of real time, so it is never seen as a jump.
 constexpr double kMaxSlew = 0.1;
@@ -105,9 +106,14 @@ double MusicClockC::positionMs(std::int64_t nowNs)
     if (errorMs < -kResyncMs)
         return reportedMs_;
 
-    rate_ = std::clamp(rate_ + errorMs * dtMs / (kIntegralMs * kIntegralMs), -kMaxRateCorrection,
-                       kMaxRateCorrection);
-    const double advanceMs = dtMs * (1.0 + rate_) + errorMs * dtMs / kProportionalMs;
-    reportedMs_ += std::clamp(advanceMs, dtMs * (1.0 - kMaxSlew), dtMs * (1.0 + kMaxSlew));
+    const double rate = std::clamp(rate_ + errorMs * dtMs / (kIntegralMs * kIntegralMs), -kMaxRateCorrection,
+                                   kMaxRateCorrection);
+    const double advanceMs = dtMs * (1.0 + rate) + errorMs * dtMs / kProportionalMs;
+    const double slewedMs = std::clamp(advanceMs, dtMs * (1.0 - kMaxSlew), dtMs * (1.0 + kMaxSlew));
+    // While the slew limit works off a large offset the error says nothing
+    // about the device's speed: learning from it would overshoot afterwards.
+    if (slewedMs == advanceMs)
+        rate_ = rate;
+    reportedMs_ += slewedMs;
     return reportedMs_;
 }

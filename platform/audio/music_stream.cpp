@@ -77,6 +77,12 @@ double MusicStreamC::samplePositionMs()
     return clock_.samplePositionMs(now);
 }
 
+double MusicStreamC::rateCorrection()
+{
+    std::lock_guard<std::mutex> guard(clockMutex_);
+    return clock_.rateCorrection();
+}
+
 void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs)
 {
     const int decoded = decoder_.ended() ? 0 : decoder_.read(out, frames);

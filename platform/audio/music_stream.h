@@ -40,6 +40,10 @@ public:
     // What the device has been handed and not yet heard is not counted.
     double samplePositionMs();
 
+    // The device's speed against the monotonic clock as the clock learnt it,
+    // minus one.
+    double rateCorrection();
+
     std::int64_t lengthFrames() const { return decoder_.lengthFrames(); }
     bool playing() const { return playing_; }
 

@@ -1,0 +1,224 @@
+#include "platform/audio/music_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBuffer = 1024;
+constexpr double kBufferMs = kBuffer * 1000.0 / kRate;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+std::int64_t ns(double ms) { return static_cast<std::int64_t>(std::llround(ms * 1e6)); }
+
+struct ReadingC {
+    double timeMs;
+    double clockMs;
+    double heardMs; // what the simulated device has truly played
+};
+
+// A simulated device and frame loop. The device plays at `speed` times the
+// nominal rate from its first callback at 10 ms; its callbacks each hand
+// over one buffer and arrive up to `callbackJitterMs` off their due time
+// (the audio itself keeps its pace); the first `stallAfterMs` onwards, the
+// device stops for `stallMs`. Frames read the clock at 60 Hz.
+struct DeviceC {
+    double speed = 1.0;
+    double callbackJitterMs = 0.0;
+    double stallAfterMs = 1e30;
+    double stallMs = 0.0;
+    double readEveryMs = kFrameMs;
+
+    std::vector<ReadingC> run(MusicClockC& clock, double untilMs, std::uint32_t seed = 1) const
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> jitter(-callbackJitterMs, callbackJitterMs);
+        const double periodMs = kBufferMs / speed;
+        const double firstMs = 10.0;
+        // Due time of callback k (0-based), which hands frames up to (k + 1) buffers.
+        auto dueMs = [&](std::int64_t k) {
+            const double t = firstMs + k * periodMs;
+            return t >= stallAfterMs ? t + stallMs : t;
+        };
+        // Buffer k is heard from its callback's due time on, at the device's
+        // pace; during the stall the device plays nothing.
+        auto heardMs = [&](double t) {
+            if (t >= stallAfterMs)
+                t = std::max(stallAfterMs, t - stallMs);
+            return std::max(t - firstMs, 0.0) * speed;
+        };
+
+        std::vector<ReadingC> readings;
+        std::int64_t next = 0;
+        double nextArrival = dueMs(0) + jitter(random);
+        for (double t = readEveryMs; t < untilMs; t += readEveryMs) {
+            while (nextArrival <= t) {
+                clock.onCallback((next + 1) * kBuffer, ns(nextArrival));
+                ++next;
+                nextArrival = std::max(dueMs(next) + jitter(random), nextArrival);
+            }
+            readings.push_back({t, clock.positionMs(ns(t)), heardMs(t)});
+        }
+        return readings;
+    }
+};
+
+// Largest |clock step - time step| from `fromMs` on.
+double worstStepError(const std::vector<ReadingC>& readings, double fromMs)
+{
+    double worst = 0.0;
+    for (std::size_t i = 1; i < readings.size(); ++i)
+        if (readings[i - 1].timeMs >= fromMs)
+            worst = std::max(worst, std::fabs((readings[i].clockMs - readings[i - 1].clockMs) -
+                                              (readings[i].timeMs - readings[i - 1].timeMs)));
+    return worst;
+}
+
+double worstOffset(const std::vector<ReadingC>& readings, double fromMs)
+{
+    double worst = 0.0;
+    for (const ReadingC& r : readings)
+        if (r.timeMs >= fromMs)
+            worst = std::max(worst, std::fabs(r.clockMs - r.heardMs));
+    return worst;
+}
+
+void expectNeverBackwards(const std::vector<ReadingC>& readings)
+{
+    for (std::size_t i = 1; i < readings.size(); ++i)
+        ASSERT_GE(readings[i].clockMs, readings[i - 1].clockMs) << "at " << readings[i].timeMs << " ms";
+}
+
+TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
+{
+    struct Case {
+        const char* name;
+        double speed;
+        double callbackJitterMs;
+    };
+    // SDL's dummy driver runs a per cent or two off; real callbacks jitter
+    // by a few milliseconds.
+    for (const Case& c : {Case{"exact", 1.0, 0.0}, Case{"jittery callbacks", 1.0, 3.0},
+                          Case{"fast device", 1.015, 0.5}, Case{"slow device", 0.98, 0.5}}) {
+        SCOPED_TRACE(c.name);
+        MusicClockC clock(kRate, kBuffer);
+        clock.restart(0);
+        DeviceC device;
+        device.speed = c.speed;
+        device.callbackJitterMs = c.callbackJitterMs;
+        const auto readings = device.run(clock, 20000.0);
+        expectNeverBackwards(readings);
+        // No trace of the 23 ms callback steps in the picture's time.
+        EXPECT_LT(worstStepError(readings, 100.0), 0.5 + 0.5 * std::fabs(c.speed - 1.0) * kFrameMs * 10);
+        // Settled: the clock tells what the device has played.
+        EXPECT_LT(worstOffset(readings, 5000.0), 1.0 + c.callbackJitterMs / 2);
+        EXPECT_LT(std::fabs(readings.back().clockMs - readings.back().heardMs), 1.0);
+    }
+}
+
+TEST(MusicClock, HoldsAtTheStartUntilTheDeviceTakesTheFirstBuffer)
+{
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(kRate); // a second into the music
+    EXPECT_EQ(clock.positionMs(ns(5.0)), 1000.0);
+    EXPECT_EQ(clock.positionMs(ns(50.0)), 1000.0);
+
+    clock.onCallback(kRate + kBuffer, ns(60.0));
+    // The first buffer has only just been queued: nothing of it heard yet.
+    EXPECT_NEAR(clock.positionMs(ns(60.0)), 1000.0, 1e-9);
+    EXPECT_NEAR(clock.positionMs(ns(70.0)), 1010.0, 1.0);
+}
+
+TEST(MusicClock, ALateCallbackNeitherStepsNorTurnsBack)
+{
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(0);
+    DeviceC device;
+    device.stallAfterMs = 3000.0;
+    device.stallMs = 60.0;
+    const auto readings = device.run(clock, 10000.0);
+    expectNeverBackwards(readings);
+    // The clock slows down by at most a tenth to let the samples catch up.
+    EXPECT_LT(worstStepError(readings, 100.0), 0.1 * kFrameMs + 1e-6);
+    EXPECT_LT(worstOffset(readings, 7000.0), 1.0);
+}
+
+TEST(MusicClock, AStalledDeviceStopsTheClockAfterAShortWhile)
+{
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(0);
+    DeviceC device;
+    device.stallAfterMs = 2000.0;
+    device.stallMs = 2000.0;
+    const auto readings = device.run(clock, 8000.0);
+    expectNeverBackwards(readings);
+    // It runs on for a little past the last buffer, then holds.
+    for (const ReadingC& r : readings) {
+        if (r.timeMs > 2000.0 && r.timeMs < 4000.0) {
+            ASSERT_LT(r.clockMs - r.heardMs, 130.0) << "at " << r.timeMs << " ms";
+        }
+    }
+    EXPECT_LT(worstOffset(readings, 7000.0), 1.0);
+}
+
+TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)
+{
+    // SDL's disk driver without its delay: a buffer every 0.1 ms.
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(0);
+    double last = 0.0;
+    std::int64_t handed = 0;
+    for (int read = 1; read <= 60; ++read) {
+        const double now = read * kFrameMs;
+        while (handed < static_cast<std::int64_t>(now * 10) * kBuffer) {
+            handed += kBuffer;
+            clock.onCallback(handed, ns(static_cast<double>(handed / kBuffer) / 10));
+        }
+        const double position = clock.positionMs(ns(now));
+        ASSERT_GE(position, last);
+        last = position;
+    }
+    // 1 s of reads: about 10000 buffers heard, 232 s of music.
+    EXPECT_GT(last, 200000.0);
+    EXPECT_NEAR(last, clock.samplePositionMs(ns(60 * kFrameMs)), 1.0);
+}
+
+TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
+{
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(0);
+    DeviceC device;
+    device.speed = 1.01;
+    device.readEveryMs = 500.0;
+    const auto readings = device.run(clock, 5000.0);
+    expectNeverBackwards(readings);
+    EXPECT_LT(worstOffset(readings, 1000.0), 0.5);
+}
+
+TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
+{
+    MusicClockC clock(kRate, kBuffer);
+    clock.restart(0);
+    DeviceC device;
+    const auto before = device.run(clock, 3000.0);
+    ASSERT_GT(before.back().clockMs, 2900.0);
+
+    // Back to 0.5 s: the new start is taken at once, however far back.
+    clock.restart(kRate / 2);
+    EXPECT_EQ(clock.positionMs(ns(3010.0)), 500.0);
+    clock.onCallback(kRate / 2 + kBuffer, ns(3020.0));
+    EXPECT_NEAR(clock.positionMs(ns(3030.0)), 510.0, 1.0);
+
+    clock.stop();
+    const double frozen = clock.positionMs(ns(3040.0));
+    clock.onCallback(kRate / 2 + 2 * kBuffer, ns(3045.0));
+    EXPECT_EQ(clock.positionMs(ns(4000.0)), frozen);
+}
+
+} // namespace
