@@ -35,6 +35,8 @@ void releaseFile(FileHandleC* handle)
 
 } // namespace
 
+FileListC::FileListC(EditableObjectC* restoreSource) : EditableObjectC(restoreSource) {}
+
 FileListC::~FileListC()
 {
     if (isRestoreCopy()) {
