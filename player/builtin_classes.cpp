@@ -1,11 +1,19 @@
 #include "player/builtin_classes.h"
 
+#include "importers/image/image_classes.h"
 #include "plugin/class_registry.h"
 
 int registerBuiltInClasses(ClassRegistryC& registry)
 {
+    // In registration order; null slots are classes not built yet.
     PluginClass::ClassDescC* const classes[] = {
-        nullptr, // descriptors are added here as their classes are built
+        nullptr, // OpenGL Device Driver
+        nullptr, // ASX 3D Scene
+        jpgImageClassDesc(),
+        pngImageClassDesc(),
+        nullptr, // ZED Azerer
+        nullptr, // Z-Uvizi
+        nullptr, // Pixel Copy
     };
     int count = 0;
     for (PluginClass::ClassDescC* desc : classes) {
