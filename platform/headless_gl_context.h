@@ -19,8 +19,10 @@ enum class RowOrderE {
     TopDown,  // as image files store pictures
 };
 
-// Reads the colour buffer of the current context's read buffer as tightly
-// packed RGBA bytes (width × 4 per row).
+// Reads the current context's read buffer as tightly packed RGBA bytes
+// (width × 4 per row), unaffected by the caller's pixel-store and
+// pixel-transfer state. A desktop window reads its back buffer: read before
+// swapBuffers.
 std::vector<std::uint8_t> readFramebufferRGBA(int x, int y, int width, int height,
                                               RowOrderE order = RowOrderE::TopDown);
 
