@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# One case of the `corvalux chunks` command-line checks: exit code, and what
+# the command prints on standard output and standard error.
+#
+#   chunks_cli_test.sh CASE CORVALUX WORK_DIR DOCUMENT
+#
+# DOCUMENT is a document written by the chunk writer; the bad files are made
+# here from it or from scratch.
+set -u
+case_name=$1
+corvalux=$2
+work=$3/chunks_$case_name
+document=$4
+data_dir=$(cd "$(dirname "$0")/../data" && pwd)
+mkdir -p "$work"
+
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  echo "--- stdout" >&2; cat "$work/out" >&2
+  echo "--- stderr" >&2; cat "$work/err" >&2
+  exit 1
+}
+
+run_chunks() {
+  "$corvalux" chunks "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+expect_status() {
+  [[ $status -eq $1 ]] || fail "exit code $status, expected $1"
+}
+
+expect_stderr() {
+  grep -qF -- "$1" "$work/err" || fail "standard error lacks '$1'"
+}
+
+# A little-endian 32-bit word as printf escapes.
+word() {
+  printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255))
+}
+
+magic='ZORVI|CORVALUX'
+
+case $case_name in
+tree)
+  run_chunks "$document"
+  expect_status 0
+  diff -u "$data_dir/chunks/sample_tree.txt" "$work/out" >&2 || fail "tree differs from the expected one"
+  [[ ! -s "$work/err" ]] || fail "unexpected standard error"
+  ;;
+wrong_magic)
+  printf 'ZORVI|CORVALUY%b' "$(word 1)$(word 1)$(word 12)" >"$work/file"
+  run_chunks "$work/file"
+  expect_status 6
+  [[ "$(cat "$work/err")" == "File is in wrong format." ]] || fail "wrong message"
+  [[ ! -s "$work/out" ]] || fail "printed a tree for a file in the wrong format"
+  ;;
+shorter_than_magic)
+  printf 'ZORVI' >"$work/file"
+  run_chunks "$work/file"
+  expect_status 6
+  expect_stderr "File is in wrong format."
+  ;;
+truncated)
+  # Cut inside the 0x6000 chunk, which starts at byte 57.
+  head -c 100 "$document" >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 57"
+  grep -q '^0x3000 ' "$work/out" || fail "the chunk before the bad one is not printed"
+  ;;
+size_below_header)
+  printf '%s%b' "$magic" "$(word 0x10)$(word 1)$(word 5)$(word 0)$(word 0)" >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 14"
+  ;;
+size_past_data)
+  printf '%s%b' "$magic" "$(word 0x10)$(word 1)$(word 12)$(word 0x20)$(word 1)$(word 4000)$(word 0)" >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 26"
+  ;;
+trailing_bytes)
+  { cat "$document"; printf 'abcde'; } >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "truncated chunk header at byte offset $(stat -c %s "$document")"
+  ;;
+missing_file)
+  run_chunks "$work/no-such-file.zvx"
+  expect_status 3
+  expect_stderr "cannot open"
+  expect_stderr "no-such-file.zvx"
+  ;;
+help)
+  run_chunks --help
+  expect_status 0
+  grep -q 'FILE' "$work/out" || fail "help does not name the FILE argument"
+  ;;
+*)
+  echo "unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+exit 0
