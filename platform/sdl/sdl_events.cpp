@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "platform/native_event.h"
 #include "platform/sdl/sdl_video.h"
 
@@ -138,9 +140,11 @@ void pumpSdlEvents(void*)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
         // A signal (Ctrl+C in the terminal) asks every window to close, so
-        // playback ends the normal way and the display mode comes back.
+        // playback ends the normal way and the display mode comes back; with
+        // no window to ask, the process ends as the signal would have ended it.
         if (sdl.type == SDL_QUIT) {
-            postCloseToAllSdlWindows();
+            if (!postCloseToAllSdlWindows())
+                std::exit(130);
             continue;
         }
         NativeEventS event;

@@ -222,10 +222,11 @@ GLWindowC* findSdlWindow(std::uint32_t windowId)
     return nullptr;
 }
 
-void postCloseToAllSdlWindows()
+bool postCloseToAllSdlWindows()
 {
     for (SdlGLWindowC* window : g_sdl.windows)
         postMessage(window, WM_CLOSE, 0, 0);
+    return !g_sdl.windows.empty();
 }
 
 bool applySdlDisplayMode(const DisplayModeS* mode)

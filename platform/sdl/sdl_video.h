@@ -20,8 +20,9 @@ void pumpSdlEvents(void* user);
 std::unique_ptr<GLWindowC> createSdlGLWindow(const GLWindowDescS& desc);
 // The open window with this SDL window id, or null.
 GLWindowC* findSdlWindow(std::uint32_t windowId);
-// Posts WM_CLOSE to every open window (the process is asked to quit).
-void postCloseToAllSdlWindows();
+// Posts WM_CLOSE to every open window (the process is asked to quit);
+// false when no window is open.
+bool postCloseToAllSdlWindows();
 
 // Full screen at a display mode for every Popup window, now and for those
 // opened later, or (null) back to the desktop mode; false when a window could

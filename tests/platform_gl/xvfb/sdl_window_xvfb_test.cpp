@@ -10,6 +10,8 @@
 #include "platform/display_check.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
+#include "platform/message_box.h"
+#include "platform/sdl/sdl_message_box.h"
 
 namespace {
 
@@ -170,6 +172,15 @@ TEST_F(SdlWindowUnderX, WindowsShareObjects)
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(second->makeCurrent());
     EXPECT_TRUE(glIsList(list));
+}
+
+// The box blocks until it is closed: a background xdotool presses Return in it.
+TEST_F(SdlWindowUnderX, MessageBoxShowsAndClosesWithReturn)
+{
+    ASSERT_TRUE(useDesktopMessageBoxes());
+    ASSERT_EQ(std::system("(xdotool search --sync --name '^Error!$' key --window %1 Return) >/dev/null 2>&1 &"), 0);
+    showMessageBox("Error!", "Could not find proper display settigs for fullscreen display.");
+    setMessageBoxSink(nullptr); // reaching this line is the test
 }
 
 } // namespace
