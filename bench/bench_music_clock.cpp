@@ -2,13 +2,18 @@
 //
 // MusicClockDummyDriver plays the test MP3 through SDL's dummy driver in real
 // time (5 s by default; ZX_BENCH_MUSIC_SECONDS=60 for the full figure) and
-// reads the clock at 60 Hz as the player's frames would. MusicClockSimulated
-// runs 60 s of a simulated device and frame loop in no time. Counters:
+// reads the clock at 60 Hz as the player's frames would.
+// ZX_BENCH_MUSIC_DUMP=1 prints every reading. MusicClockSimulated runs 60 s
+// of a simulated device and frame loop in no time. Counters:
 //   jitter_sigma_ms  standard deviation of (clock step - monotonic step)
-//   jitter_max_ms    the largest such difference
-//   int_sigma_ms     the same for the whole-millisecond time the player reads
-//   drift_ms         clock - samples heard, averaged over the last second
-//   drift_max_ms     the largest |clock - samples heard| after 5 s
+//   jitter_max_ms    the largest |clock step - monotonic step|
+//   int_sigma_ms     jitter_sigma_ms of the whole milliseconds the player reads
+//   stalls           read intervals in which the device played less than half
+//                    of the time that passed (its thread starved)
+//   steady_sigma_ms  jitter_sigma_ms without the 1.5 s that follow a stall,
+//                    in which the clock waits and then catches up
+//   drift_ms         clock - samples played, averaged over the last second
+//   drift_max_ms     the largest |clock - samples played| after 5 s
 //   rate_ppm         the device's speed against the monotonic clock, learnt
 #include "platform/audio/music_clock.h"
 #include "platform/audio/music_stream.h"
@@ -32,12 +37,40 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kSettleMs = 5000.0;
+// Until the device takes its first buffer the music has not begun and the
+// clock rightly holds: that start is not jitter.
 constexpr double kStartMs = 100.0;
+constexpr double kStallRecoveryMs = 1500.0;
 
 struct ReadingC {
     double monotonicMs;
     double clockMs;
     double samplesMs;
+};
+
+class SpreadC {
+public:
+    void add(double value)
+    {
+        sum_ += value;
+        squares_ += value * value;
+        worst_ = std::max(worst_, std::fabs(value));
+        ++count_;
+    }
+    double sigma() const
+    {
+        if (count_ == 0)
+            return 0.0;
+        const double mean = sum_ / count_;
+        return std::sqrt(std::max(squares_ / count_ - mean * mean, 0.0));
+    }
+    double worst() const { return worst_; }
+
+private:
+    double sum_ = 0.0;
+    double squares_ = 0.0;
+    double worst_ = 0.0;
+    std::size_t count_ = 0;
 };
 
 void report(benchmark::State& state, const std::vector<ReadingC>& readings, double ratePpm)
@@ -46,52 +79,54 @@ void report(benchmark::State& state, const std::vector<ReadingC>& readings, doub
         state.SkipWithError("too few readings");
         return;
     }
-    double sum = 0.0, sumSquares = 0.0, worst = 0.0;
-    double intSum = 0.0, intSquares = 0.0;
-    std::size_t n = 0;
-    for (std::size_t i = 1; i < readings.size(); ++i) {
-        // Until the device takes its first buffer the music has not begun
-        // and the clock rightly holds: that start is not jitter.
-        if (readings[i - 1].monotonicMs - readings.front().monotonicMs < kStartMs)
-            continue;
-        const double monotonicStep = readings[i].monotonicMs - readings[i - 1].monotonicMs;
-        const double d = readings[i].clockMs - readings[i - 1].clockMs - monotonicStep;
-        const double intStep = std::floor(readings[i].clockMs) - std::floor(readings[i - 1].clockMs);
-        const double di = intStep - monotonicStep;
-        sum += d;
-        sumSquares += d * d;
-        intSum += di;
-        intSquares += di * di;
-        worst = std::max(worst, std::fabs(d));
-        ++n;
-    }
-    const double mean = sum / n;
-    const double intMean = intSum / n;
-
+    const double startMs = readings.front().monotonicMs;
     const double endMs = readings.back().monotonicMs;
+    SpreadC jitter, wholeMs, steady;
+    int stalls = 0;
+    double lastStallMs = -1e30;
+    for (std::size_t i = 1; i < readings.size(); ++i) {
+        const ReadingC& a = readings[i - 1];
+        const ReadingC& b = readings[i];
+        const double step = b.monotonicMs - a.monotonicMs;
+        if (b.samplesMs - a.samplesMs < step / 2 && a.monotonicMs - startMs >= kStartMs) {
+            ++stalls;
+            lastStallMs = b.monotonicMs;
+        }
+        if (a.monotonicMs - startMs < kStartMs)
+            continue;
+        const double d = (b.clockMs - a.clockMs) - step;
+        jitter.add(d);
+        wholeMs.add(std::floor(b.clockMs) - std::floor(a.clockMs) - step);
+        if (b.monotonicMs - lastStallMs > kStallRecoveryMs)
+            steady.add(d);
+    }
+
     double driftSum = 0.0, driftMax = 0.0;
     std::size_t driftCount = 0;
     for (const ReadingC& r : readings) {
         const double drift = r.clockMs - r.samplesMs;
-        if (r.monotonicMs - readings.front().monotonicMs > kSettleMs)
+        if (r.monotonicMs - startMs > kSettleMs)
             driftMax = std::max(driftMax, std::fabs(drift));
         if (endMs - r.monotonicMs < 1000.0) {
             driftSum += drift;
             ++driftCount;
         }
     }
-    state.counters["jitter_sigma_ms"] = std::sqrt(std::max(sumSquares / n - mean * mean, 0.0));
-    state.counters["jitter_max_ms"] = worst;
-    state.counters["int_sigma_ms"] = std::sqrt(std::max(intSquares / n - intMean * intMean, 0.0));
+    state.counters["jitter_sigma_ms"] = jitter.sigma();
+    state.counters["jitter_max_ms"] = jitter.worst();
+    state.counters["int_sigma_ms"] = wholeMs.sigma();
+    state.counters["stalls"] = stalls;
+    state.counters["steady_sigma_ms"] = steady.sigma();
     state.counters["drift_ms"] = driftCount ? driftSum / driftCount : 0.0;
     state.counters["drift_max_ms"] = driftMax;
     state.counters["rate_ppm"] = ratePpm;
     state.counters["reads"] = static_cast<double>(readings.size());
-    if (std::getenv("ZX_DUMP"))
+    if (std::getenv("ZX_BENCH_MUSIC_DUMP"))
         for (std::size_t i = 1; i < readings.size(); ++i)
-            std::fprintf(stderr, "%9.3f %9.3f %9.3f %7.3f\n", readings[i].monotonicMs - readings[0].monotonicMs,
-                         readings[i].clockMs, readings[i].samplesMs,
-                         readings[i].clockMs - readings[i - 1].clockMs - (readings[i].monotonicMs - readings[i - 1].monotonicMs));
+            std::fprintf(stderr, "%9.3f %9.3f %9.3f %7.3f\n", readings[i].monotonicMs - startMs, readings[i].clockMs,
+                         readings[i].samplesMs,
+                         readings[i].clockMs - readings[i - 1].clockMs -
+                             (readings[i].monotonicMs - readings[i - 1].monotonicMs));
 }
 
 double musicSeconds()

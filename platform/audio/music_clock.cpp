@@ -19,8 +19,8 @@ constexpr double kMaxRateCorrection = 0.05;
 // of real time, so it is never seen as a jump.
 constexpr double kMaxSlew = 0.1;
 // Beyond this the estimate is not noise but an event (an underrun, a stalled
-// or a much faster device): jump forward at once, or hold until the samples
-// catch up.
+// or a much faster device): the clock jumps forward at once, or holds until
+// the samples catch up.
 constexpr double kResyncMs = 100.0;
 // Reads further apart than this carry too little information for the loop;
 // the next one just takes the sample estimate.
@@ -91,20 +91,21 @@ double MusicClockC::positionMs(std::int64_t nowNs)
     if (dtMs <= 0.0)
         return reportedMs_;
     lastReadNs_ = nowNs;
+    reportedMs_ = std::min(std::max(advance(dtMs, sampleMs), reportedMs_),
+                           std::max(reportedMs_, handedMs_ + framesToMs(latencyFrames_)));
+    return reportedMs_;
+}
 
-    if (dtMs > kMaxReadGapMs) {
-        reportedMs_ = std::max(reportedMs_, sampleMs);
-        return reportedMs_;
-    }
-
+double MusicClockC::advance(double dtMs, double sampleMs)
+{
+    if (dtMs > kMaxReadGapMs)
+        return sampleMs;
     const double predictedMs = reportedMs_ + dtMs * (1.0 + rate_);
     const double errorMs = sampleMs - predictedMs;
-    if (errorMs > kResyncMs) {
-        reportedMs_ = sampleMs;
-        return reportedMs_;
-    }
-    if (errorMs < -kResyncMs)
-        return reportedMs_;
+    // Far off, the samples are taken as they are (never backwards: the
+    // caller keeps the larger).
+    if (std::fabs(errorMs) > kResyncMs)
+        return sampleMs;
 
     const double rate = std::clamp(rate_ + errorMs * dtMs / (kIntegralMs * kIntegralMs), -kMaxRateCorrection,
                                    kMaxRateCorrection);
@@ -114,6 +115,5 @@ double MusicClockC::positionMs(std::int64_t nowNs)
     // about the device's speed: learning from it would overshoot afterwards.
     if (slewedMs == advanceMs)
         rate_ = rate;
-    reportedMs_ += slewedMs;
-    return reportedMs_;
+    return reportedMs_ + slewedMs;
 }

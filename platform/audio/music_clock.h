@@ -12,8 +12,9 @@
 // between reads and slews gently towards the sample-based estimate: a second
 // order loop (a phase correction plus a learnt rate correction, since the
 // device's sample clock and the monotonic clock never run at quite the same
-// speed). The reported time never decreases and follows the samples without
-// drifting away from them.
+// speed). The reported time never decreases, follows the samples without
+// drifting away from them, and never runs more than one device buffer ahead
+// of what the device was given: when the device starves, the clock waits.
 //
 // Pure and single-threaded: time comes in as nanoseconds of a monotonic
 // counter, so tests can drive it with a fake clock and a fake callback
@@ -46,6 +47,8 @@ public:
 
 private:
     double framesToMs(std::int64_t frames) const;
+    // The loop's next position, before the limits of positionMs.
+    double advance(double dtMs, double sampleMs);
 
     int sampleRate_;
     int latencyFrames_;

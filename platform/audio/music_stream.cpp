@@ -41,7 +41,8 @@ int MusicStreamC::openFile(const char* path)
 
 void MusicStreamC::setTime(std::int64_t ms)
 {
-    nextFrame_ = std::max<std::int64_t>(ms, 0) * sampleRate_ / 1000;
+    // Rounded up, so that the position reads back as the same millisecond.
+    nextFrame_ = (std::max<std::int64_t>(ms, 0) * sampleRate_ + 999) / 1000;
     decoder_.seek(nextFrame_);
     std::lock_guard<std::mutex> guard(clockMutex_);
     clock_.restart(nextFrame_);

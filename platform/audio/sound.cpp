@@ -27,6 +27,8 @@ struct SoundStateC {
     SdlAudioOutputC device;
     std::vector<std::unique_ptr<MusicStreamC>> streams;
     MusicStreamC* playing = nullptr;
+    // The channel's pan, kept for whatever plays on it next.
+    int pan = SOUND_STEREOPAN;
 };
 
 SoundStateC& state()
@@ -125,6 +127,7 @@ void soundClose()
     s.device.close();
     s.playing = nullptr;
     s.streams.clear();
+    s.pan = SOUND_STEREOPAN;
     s.initialised = false;
 }
 
@@ -184,6 +187,7 @@ int soundStreamPlay(int channel, MusicStreamC* stream)
         detach(s.playing);
     {
         AudioLockC guard(s.device);
+        stream->setPan(s.pan);
         stream->start();
     }
     s.device.setSource(stream);
@@ -196,10 +200,13 @@ bool soundSetPan(int channel, int pan)
     SoundStateC& s = state();
     if (!s.initialised)
         return fail(SOUND_ERR_UNINITIALIZED);
-    if (channel != kMusicChannel || !s.playing || pan < SOUND_STEREOPAN || pan > 255)
+    if (channel != kMusicChannel || pan < SOUND_STEREOPAN || pan > 255)
         return fail(SOUND_ERR_INVALID_PARAM);
-    AudioLockC guard(s.device);
-    s.playing->setPan(pan);
+    s.pan = pan;
+    if (s.playing) {
+        AudioLockC guard(s.device);
+        s.playing->setPan(pan);
+    }
     return true;
 }
 

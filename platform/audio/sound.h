@@ -56,7 +56,8 @@ bool soundStreamSetTime(MusicStreamC* stream, int ms);
 // returns the channel, or -1 (SOUND_ERR_CHANNEL_ALLOC when another stream
 // holds the only channel and SOUND_FREE was asked).
 int soundStreamPlay(int channel, MusicStreamC* stream);
-// pan: SOUND_STEREOPAN, or 0 (left) .. 255 (right).
+// pan: SOUND_STEREOPAN, or 0 (left) .. 255 (right). The channel keeps it
+// for every stream it plays until soundClose.
 bool soundSetPan(int channel, int pan);
 // The play position in milliseconds: smooth, never decreasing while the
 // stream plays, and counting on past the end of the music. -1 on failure.

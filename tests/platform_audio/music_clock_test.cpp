@@ -41,16 +41,19 @@ struct DeviceC {
         std::uniform_real_distribution<double> jitter(-callbackJitterMs, callbackJitterMs);
         const double periodMs = kBufferMs / speed;
         const double firstMs = 10.0;
+        // The device stalls when a buffer runs out: at a callback.
+        const double stallStartMs =
+            firstMs + std::ceil(std::max(stallAfterMs - firstMs, 0.0) / periodMs) * periodMs;
         // Due time of callback k (0-based), which hands frames up to (k + 1) buffers.
         auto dueMs = [&](std::int64_t k) {
             const double t = firstMs + k * periodMs;
-            return t >= stallAfterMs ? t + stallMs : t;
+            return t >= stallStartMs - 1e-9 ? t + stallMs : t;
         };
         // Buffer k is heard from its callback's due time on, at the device's
         // pace; during the stall the device plays nothing.
         auto heardMs = [&](double t) {
-            if (t >= stallAfterMs)
-                t = std::max(stallAfterMs, t - stallMs);
+            if (t >= stallStartMs)
+                t = std::max(stallStartMs, t - stallMs);
             return std::max(t - firstMs, 0.0) * speed;
         };
 
@@ -135,36 +138,35 @@ TEST(MusicClock, HoldsAtTheStartUntilTheDeviceTakesTheFirstBuffer)
     EXPECT_NEAR(clock.positionMs(ns(70.0)), 1010.0, 1.0);
 }
 
-TEST(MusicClock, ALateCallbackNeitherStepsNorTurnsBack)
+TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
 {
-    MusicClockC clock(kRate, kBuffer);
-    clock.restart(0);
-    DeviceC device;
-    device.stallAfterMs = 3000.0;
-    device.stallMs = 60.0;
-    const auto readings = device.run(clock, 10000.0);
-    expectNeverBackwards(readings);
-    // The clock slows down by at most a tenth to let the samples catch up.
-    EXPECT_LT(worstStepError(readings, 100.0), 0.1 * kFrameMs + 1e-6);
-    EXPECT_LT(worstOffset(readings, 7000.0), 1.0);
-}
-
-TEST(MusicClock, AStalledDeviceStopsTheClockAfterAShortWhile)
-{
-    MusicClockC clock(kRate, kBuffer);
-    clock.restart(0);
-    DeviceC device;
-    device.stallAfterMs = 2000.0;
-    device.stallMs = 2000.0;
-    const auto readings = device.run(clock, 8000.0);
-    expectNeverBackwards(readings);
-    // It runs on for a little past the last buffer, then holds.
-    for (const ReadingC& r : readings) {
-        if (r.timeMs > 2000.0 && r.timeMs < 4000.0) {
-            ASSERT_LT(r.clockMs - r.heardMs, 130.0) << "at " << r.timeMs << " ms";
+    struct Case {
+        double stallMs;
+        bool smooth; // short enough to be slewed away unseen
+    };
+    // A late callback, a lost buffer or two, a hung device.
+    for (const Case& c : {Case{10.0, true}, Case{60.0, false}, Case{2000.0, false}}) {
+        SCOPED_TRACE(c.stallMs);
+        MusicClockC clock(kRate, kBuffer);
+        clock.restart(0);
+        DeviceC device;
+        device.stallAfterMs = 2000.0;
+        device.stallMs = c.stallMs;
+        const auto readings = device.run(clock, 2000.0 + c.stallMs + 4000.0);
+        expectNeverBackwards(readings);
+        for (std::size_t i = 1; i < readings.size(); ++i) {
+            const ReadingC& r = readings[i];
+            // At most a buffer past the end of what the device was given,
+            // which is at most a buffer past what it played.
+            ASSERT_LE(r.clockMs - r.heardMs, 2 * kBufferMs + 0.5) << "at " << r.timeMs << " ms";
+            // Slows down or waits; never rushes.
+            ASSERT_LE(r.clockMs - readings[i - 1].clockMs, 1.1 * kFrameMs + 1e-6) << "at " << r.timeMs << " ms";
         }
+        if (c.smooth) {
+            EXPECT_LT(worstStepError(readings, 100.0), 0.1 * kFrameMs + 1e-6);
+        }
+        EXPECT_LT(worstOffset(readings, 2000.0 + c.stallMs + 3000.0), 1.0);
     }
-    EXPECT_LT(worstOffset(readings, 7000.0), 1.0);
 }
 
 TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)

@@ -219,8 +219,8 @@ TEST_F(SoundTest, TheDeviceGetsTheMusicWithItsPan)
         ASSERT_TRUE(soundInit(kRate, 32, 0));
         MusicStreamC* stream = openTone();
         ASSERT_NE(stream, nullptr);
-        ASSERT_EQ(soundStreamPlay(SOUND_FREE, stream), 0);
         ASSERT_TRUE(soundSetPan(0, c.pan));
+        ASSERT_EQ(soundStreamPlay(SOUND_FREE, stream), 0);
         waitForTime(stream, 2500);
         soundClose();
 
@@ -238,13 +238,12 @@ TEST_F(SoundTest, TheDeviceGetsTheMusicWithItsPan)
             loudRight += std::abs(pcm[i + 1]) > 1000;
             leftChanges += (pcm[i] < 0) != (pcm[i - 2] < 0);
         }
-        // About 2 s of tone on each side that plays, silence on the other
-        // but for one buffer that may go out before the pan is set.
+        // About 2 s of tone on each side that plays, silence on the other.
         auto expectSide = [](bool plays, std::size_t loudFrames) {
             if (plays)
                 EXPECT_GT(loudFrames, 80000u);
             else
-                EXPECT_LE(loudFrames, 1024u);
+                EXPECT_EQ(loudFrames, 0u);
         };
         expectSide(c.left, loudLeft);
         expectSide(c.right, loudRight);
