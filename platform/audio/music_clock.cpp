@@ -11,9 +11,8 @@ namespace {
 // sample estimate at each callback reach the picture some 50 times smaller.
 constexpr double kProportionalMs = 250.0;
 constexpr double kIntegralMs = 500.0;
-// Real devices run within a few hundred ppm of nominal. SDL's dummy driver
-// sleeps 23 whole milliseconds per 23.2 ms buffer and oversleeps on a busy
-// machine: 1-2% off either way.
+// Real devices run within a few hundred ppm of nominal; SDL's dummy driver,
+// which just sleeps between buffers, runs up to 2% slow on a busy machine.
 constexpr double kMaxRateCorrection = 0.05;
 // A correction never makes the clock run slower or faster than this fraction
 // of real time, so it is never seen as a jump.
