@@ -161,7 +161,9 @@ int ParameterC::load(ChunkReaderC& reader)
         }
         if (result != CHUNK_OK && result != CHUNK_END)
             return result;
-        rc = reader.closeChunk();
+        // Checking the end matters in memory: a last chunk ending with the
+        // data must end the loop rather than read past it.
+        rc = reader.closeChunkAndCheckEnd();
         if (rc != CHUNK_OK && rc != CHUNK_END)
             return rc;
     }
