@@ -14,7 +14,7 @@ constexpr ClassIdC CLASS_OTHER_IMPORTER{0x7E57F11E, 0x00000002};
 // A handle with a fake importer of the given identifiers; a null importer
 // stands for a file whose import failed.
 struct TestFile {
-    explicit TestFile(ClassIdC classId = CLASS_FAKE_IMPORTER, uint32_t superClass = SUPERCLASS_IMAGE,
+    explicit TestFile(ClassIdC classId = FAKE_IMPORTER_CLASS, uint32_t superClass = SUPERCLASS_IMAGE,
                       bool imported = true)
     {
         if (imported) {
@@ -42,15 +42,15 @@ TEST(FileParameter, SetFileAppliesTheFilters)
     };
     const Case cases[] = {
         {"no filter accepts anything", 0, CLASS_NULL, CLASS_OTHER_IMPORTER, SUPERCLASS_IMPORT, true, true},
-        {"matching class", 0, CLASS_FAKE_IMPORTER, CLASS_FAKE_IMPORTER, SUPERCLASS_IMAGE, true, true},
-        {"other class", 0, CLASS_FAKE_IMPORTER, CLASS_OTHER_IMPORTER, SUPERCLASS_IMAGE, true, false},
-        {"class differing in the first word", 0, {0x7E57F11F, 1}, CLASS_FAKE_IMPORTER, SUPERCLASS_IMAGE, true,
+        {"matching class", 0, FAKE_IMPORTER_CLASS, FAKE_IMPORTER_CLASS, SUPERCLASS_IMAGE, true, true},
+        {"other class", 0, FAKE_IMPORTER_CLASS, CLASS_OTHER_IMPORTER, SUPERCLASS_IMAGE, true, false},
+        {"class differing in the first word", 0, {0x7E57F11F, 1}, FAKE_IMPORTER_CLASS, SUPERCLASS_IMAGE, true,
          false},
         {"matching super class", SUPERCLASS_IMAGE, CLASS_NULL, CLASS_OTHER_IMPORTER, SUPERCLASS_IMAGE, true, true},
-        {"other super class", SUPERCLASS_IMAGE, CLASS_NULL, CLASS_FAKE_IMPORTER, SUPERCLASS_IMPORT, true, false},
-        {"both must match", SUPERCLASS_IMAGE, CLASS_FAKE_IMPORTER, CLASS_FAKE_IMPORTER, SUPERCLASS_IMPORT, true,
+        {"other super class", SUPERCLASS_IMAGE, CLASS_NULL, FAKE_IMPORTER_CLASS, SUPERCLASS_IMPORT, true, false},
+        {"both must match", SUPERCLASS_IMAGE, FAKE_IMPORTER_CLASS, FAKE_IMPORTER_CLASS, SUPERCLASS_IMPORT, true,
          false},
-        {"failed import", 0, CLASS_NULL, CLASS_FAKE_IMPORTER, SUPERCLASS_IMAGE, false, false},
+        {"failed import", 0, CLASS_NULL, FAKE_IMPORTER_CLASS, SUPERCLASS_IMAGE, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,17 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 #include "document/importable.h"
+#include "plugin/class_desc.h"
 
-inline constexpr ClassIdC CLASS_FAKE_IMPORTER{0x7E57F11E, 0x00000001};
+inline constexpr ClassIdC FAKE_IMPORTER_CLASS{0x7E57F11E, 0x00000001};
 
 // What a test sets on a fake importer; copies take all of it over.
 struct FakeImporterAnswers {
     std::string fileName;
     SuperClassIdC superClassId{SUPERCLASS_IMAGE};
-    ClassIdC classId{CLASS_FAKE_IMPORTER};
+    ClassIdC classId{FAKE_IMPORTER_CLASS};
     int32_t duration = -1;
     float firstFrame = 0.0f;
     float lastFrame = 0.0f;
@@ -62,9 +61,10 @@ public:
         delete this;
     }
 
-    // The file name as one stored string.
-    int save(ChunkWriterC& writer) const override { return writer.writeString(fileName, 255); }
-    int load(ChunkReaderC& reader) override { return reader.readString(fileName); }
+    // Stores nothing of its own: a document's file chunk holds only the
+    // class identifier and name that the loader reads.
+    int save(ChunkWriterC&) const override { return 0; }
+    int load(ChunkReaderC&) override { return 0; }
     const char* getFileName() const override { return fileName.c_str(); }
     bool import(const char* path, ImportHostI*) override
     {
@@ -87,4 +87,24 @@ public:
     float getFirstFrame() const override { return firstFrame; }
     float getLastFrame() const override { return lastFrame; }
     ClassIdC getDefaultEffectClass() const override { return CLASS_NULL; }
+};
+
+// Registers the fake importer under FAKE_IMPORTER_CLASS, for loading
+// documents that refer to imported files.
+class FakeImporterClassDescC : public PluginClass::ClassDescC {
+public:
+    RootObjectC* create() override { return new (std::nothrow) FakeImporterC(); }
+    int classType() const override { return CLASS_TYPE_IMPORTER; }
+    ClassIdC classId() const override { return FAKE_IMPORTER_CLASS; }
+    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_IMAGE); }
+    const char* name() const override { return "Fake Image"; }
+    const char* description() const override { return "Fake Image"; }
+    const char* authorName() const override { return ""; }
+    const char* rightsNotice() const override { return ""; }
+    const char* webAddress() const override { return ""; }
+    const char* helpFileName() const override { return ""; }
+    int extensionCount() const override { return 1; }
+    const char* extension(int index) const override { return index == 0 ? "img" : nullptr; }
+    int requiredDeviceCount() const override { return 0; }
+    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
 };
