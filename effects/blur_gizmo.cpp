@@ -92,8 +92,8 @@ constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = {{
     ALPHA_STEP_TYPE,
 }};
 
-constexpr int32_t BLOCK_IDS[BlurGizmoC::BLOCK_COUNT] = {BLUR_TIME,  BLUR_ROTATION, BLUR_MOVE_X,
-                                                        BLUR_MOVE_Y, BLUR_SCALE_X,  BLUR_SCALE_Y};
+// The switch of each block; the time block has one parameter fewer.
+constexpr int32_t BLOCK_IDS[BlurGizmoC::BLOCK_COUNT] = {1, 7, 14, 21, 28, 35};
 
 using Extended = long double;
 
@@ -260,6 +260,16 @@ void BlurGizmoC::restore(EditableObjectC* source)
     shareChildren(params_, gizmo->params_, isRestoreCopy());
 }
 
+int32_t BlurGizmoC::paramId(BlockE block, BlurFieldE field)
+{
+    if (block < 0 || block >= BLOCK_COUNT || field < BLUR_SWITCH || field > BLUR_ALPHA_STEP_TYPE)
+        return -1;
+    const int32_t base = BLOCK_IDS[block];
+    if (block != TIME_BLOCK || field <= BLUR_TIME_STEP)
+        return base + field;
+    return field == BLUR_END ? -1 : base + field - 1;
+}
+
 ParameterC* BlurGizmoC::getParam(int index) const
 {
     if (index < 0 || index >= BLUR_PARAM_COUNT)
@@ -303,19 +313,19 @@ void BlurGizmoC::evalState(int32_t time)
 
     enabled_ = static_cast<uint8_t>(value(BLUR_ENABLED) & 0xFF);
     for (int b = 0; b < BLOCK_COUNT; ++b) {
-        const int32_t base = BLOCK_IDS[b];
+        const auto id = [b](BlurFieldE field) { return paramId(static_cast<BlockE>(b), field); };
         BlurBlockS& block = blocks_[b];
-        block.enabled = static_cast<uint8_t>(value(base) & 0xFF);
-        block.frames = block.enabled ? static_cast<int16_t>(value(base + BLUR_FRAMES)) : int16_t{1};
+        block.enabled = static_cast<uint8_t>(value(id(BLUR_SWITCH)) & 0xFF);
+        block.frames = block.enabled ? static_cast<int16_t>(value(id(BLUR_FRAMES))) : int16_t{1};
         if (b == TIME_BLOCK) {
-            block.timeStep = static_cast<int16_t>(value(base + BLUR_TIME_STEP));
+            block.timeStep = static_cast<int16_t>(value(id(BLUR_TIME_STEP)));
         } else {
-            block.start = number(base + BLUR_START);
-            block.end = number(base + BLUR_END);
+            block.start = number(id(BLUR_START));
+            block.end = number(id(BLUR_END));
         }
-        block.stepType = value(base + BLUR_STEP_TYPE);
-        block.alphaStep = number(base + BLUR_ALPHA_STEP);
-        block.alphaStepType = value(base + BLUR_ALPHA_STEP_TYPE);
+        block.stepType = value(id(BLUR_STEP_TYPE));
+        block.alphaStep = number(id(BLUR_ALPHA_STEP));
+        block.alphaStepType = value(id(BLUR_ALPHA_STEP_TYPE));
     }
 }
 

@@ -7,28 +7,24 @@
 #include "composition/value_types.h"
 #include "effects/gizmo_params.h"
 
-// Parameter ids of the "Blur" gizmo. Each block is its switch followed by
-// its parameters; the value blocks share one layout (see BLUR_* offsets).
+// Parameter ids of the "Blur" gizmo: "Enabled", then six blocks, each its
+// switch followed by its parameters (BlurGizmoC::paramId names them).
 enum BlurParamIdE : int32_t {
     BLUR_ENABLED = 0,
-    BLUR_TIME = 1, // block start: switch, frames, step, step type, alpha step, alpha-step type
-    BLUR_ROTATION = 7,
-    BLUR_MOVE_X = 14,
-    BLUR_MOVE_Y = 21,
-    BLUR_SCALE_X = 28,
-    BLUR_SCALE_Y = 35,
     BLUR_PARAM_COUNT = 42,
 };
 
-// Offsets from a block's switch.
-enum BlurBlockOffsetE : int32_t {
-    BLUR_FRAMES = 1,
-    BLUR_TIME_STEP = 2,  // time block only
-    BLUR_START = 2,      // value blocks: start and end value
-    BLUR_END = 3,
-    BLUR_STEP_TYPE = 4,
-    BLUR_ALPHA_STEP = 5,
-    BLUR_ALPHA_STEP_TYPE = 6,
+// The parameters of a block. The time block has "  Step" in place of a start
+// and end value.
+enum BlurFieldE : int32_t {
+    BLUR_SWITCH,
+    BLUR_FRAMES,
+    BLUR_START,
+    BLUR_END,
+    BLUR_STEP_TYPE,
+    BLUR_ALPHA_STEP,
+    BLUR_ALPHA_STEP_TYPE,
+    BLUR_TIME_STEP = BLUR_START,
 };
 
 // How a block's value (or alpha) changes from one frame to the next.
@@ -63,6 +59,9 @@ struct BlurBlockS {
 class BlurGizmoC : public GizmoBaseC {
 public:
     enum BlockE { TIME_BLOCK, ROTATION_BLOCK, MOVE_X_BLOCK, MOVE_Y_BLOCK, SCALE_X_BLOCK, SCALE_Y_BLOCK, BLOCK_COUNT };
+
+    // The id of a block's parameter; -1 for the time block's BLUR_END.
+    static int32_t paramId(BlockE block, BlurFieldE field);
 
     // The gizmo of an effect; null when memory runs out.
     static BlurGizmoC* createGizmo(EffectC* parent, int32_t id);
