@@ -16,7 +16,7 @@ ChunkReaderC::~ChunkReaderC()
 
 int ChunkReaderC::open(const char* path, const void* magic, size_t magicLength)
 {
-    if (file_ || !path)
+    if (file_ || !path || (!magic && magicLength))
         return CHUNK_NOT_OPEN;
     file_ = std::fopen(path, "rb");
     if (!file_)

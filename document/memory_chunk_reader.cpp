@@ -22,6 +22,8 @@ int MemoryChunkReaderC::close()
 int MemoryChunkReaderC::openMemory(const void* data, size_t size, const void* magic, size_t magicLength)
 {
     close();
+    if (!magic && magicLength)
+        return CHUNK_NOT_OPEN;
     if (!data)
         return magicLength ? CHUNK_WRONG_FORMAT : CHUNK_NOT_OPEN; // no bytes at all
     resetState();
