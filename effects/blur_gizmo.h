@@ -94,9 +94,6 @@ public:
     const BlurBlockS& getBlock(BlockE block) const { return blocks_[block]; }
 
 private:
-    BlurGizmoC(const BlurGizmoC&) = delete;
-    BlurGizmoC& operator=(const BlurGizmoC&) = delete;
-
     ParamListT params_;
     uint8_t enabled_ = 0;
     BlurBlockS blocks_[BLOCK_COUNT];

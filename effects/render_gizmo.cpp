@@ -209,8 +209,10 @@ RenderGizmoC::RenderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restore
     // A restore copy shares its source's parameters (restore fills them in).
     if (restoreSource)
         return;
-    for (int32_t paramId : CREATION_ORDER)
-        params_[static_cast<size_t>(paramId)] = adopt(createSpecParam(this, paramId, SPECS[static_cast<size_t>(paramId)]));
+    for (int32_t paramId : CREATION_ORDER) {
+        const auto index = static_cast<size_t>(paramId);
+        params_[index] = adopt(createSpecParam(this, paramId, SPECS[index]));
+    }
 }
 
 RenderGizmoC::~RenderGizmoC()

@@ -150,9 +150,6 @@ public:
     static uint32_t paramChunkId(int32_t id);
 
 private:
-    RenderGizmoC(const RenderGizmoC&) = delete;
-    RenderGizmoC& operator=(const RenderGizmoC&) = delete;
-
     ParamListT params_;
     RenderStateS state_;
 };
