@@ -1,5 +1,6 @@
 #include "player/builtin_classes.h"
 
+#include "device/device_classes.h"
 #include "importers/image/image_classes.h"
 #include "plugin/class_registry.h"
 
@@ -7,7 +8,7 @@ int registerBuiltInClasses(ClassRegistryC& registry)
 {
     // In registration order; null slots are classes not built yet.
     PluginClass::ClassDescC* const classes[] = {
-        nullptr, // OpenGL Device Driver
+        openGLDeviceClassDesc(),
         nullptr, // ASX 3D Scene
         jpgImageClassDesc(),
         pngImageClassDesc(),

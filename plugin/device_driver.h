@@ -10,9 +10,10 @@ class ChunkReaderC;
 class ChunkWriterC;
 class DeviceFeedbackC;
 
-// Opaque handle of a platform window (the platform layer defines it).
-struct PlatformWindowS;
-using WindowHandleT = PlatformWindowS*;
+// A window of the platform's message queue (platform/window_messages.h):
+// what the player peeks messages for and what a device posts to.
+class WindowC;
+using WindowHandleT = WindowC*;
 
 // What a device and the interfaces it hands out have in common.
 class DeviceInterfaceC : public RootObjectC {
