@@ -1,0 +1,222 @@
+#include "player/capture.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "composition/composition.h"
+#include "platform/clock.h"
+#include "platform/gl_window.h"
+#include "platform/headless_gl_context.h"
+#include "player/capture_output.h"
+#include "player/player.h"
+#include "player/png_writer.h"
+#include "plugin/device_driver.h"
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+// The devices draw into pbuffers while they are made; windows made later
+// (there are none in a capture) get the program's usual backend again.
+class HeadlessBackendScopeC {
+public:
+    HeadlessBackendScopeC() : previous_(glBackend()) { setGLBackend(GLBackendE::Headless); }
+    ~HeadlessBackendScopeC() { setGLBackend(previous_); }
+    HeadlessBackendScopeC(const HeadlessBackendScopeC&) = delete;
+    HeadlessBackendScopeC& operator=(const HeadlessBackendScopeC&) = delete;
+
+private:
+    GLBackendE previous_;
+};
+
+bool validSize(int width, int height)
+{
+    return (width == 0 && height == 0) || (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide);
+}
+
+// Opens the player's devices headless at the given size (0 × 0: the
+// composition's, which becomes the size). Null after a message on stderr.
+DeviceDriverC* openHeadless(PlayerC& player, int& width, int& height, const char* who)
+{
+    const CompositionC* composition = player.document().composition.get();
+    if (!composition || !player.document().files) {
+        std::fprintf(stderr, "%s: no document is loaded\n", who);
+        return nullptr;
+    }
+    if (width == 0 && height == 0) {
+        width = composition->getWidth();
+        height = composition->getHeight();
+    }
+    if (!validSize(width, height)) {
+        std::fprintf(stderr, "%s: the picture size %dx%d cannot be rendered\n", who, width, height);
+        return nullptr;
+    }
+    HeadlessBackendScopeC headless;
+    DeviceDriverC* device = player.openDevices(width, height, false);
+    if (!device)
+        std::fprintf(stderr, "%s: could not open a headless OpenGL device of %dx%d (is Mesa's EGL installed?)\n",
+                     who, width, height);
+    return device;
+}
+
+void printProgress(int64_t frame, int64_t frames, int fps, int64_t startNs)
+{
+    const double elapsed = static_cast<double>(clockNanoseconds() - startNs) * 1e-9;
+    const double rate = elapsed > 0.0 ? static_cast<double>(frame) / elapsed : 0.0;
+    std::fprintf(stderr, "\rcapture: frame %" PRId64 "/%" PRId64 " (%.2f s of %.2f s), %.1f frames/s   ", frame, frames,
+                 static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int64_t captureMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
+
+int32_t CaptureScheduleS::timeOf(int64_t frame) const
+{
+    // Integer arithmetic: frame 3 at 30 frames per second is exactly 100 ms.
+    const int64_t ms = fromMs + frame * 1000 / fps;
+    return ms > INT32_MAX ? INT32_MAX : static_cast<int32_t>(ms);
+}
+
+int32_t CaptureScheduleS::tickOf(int64_t frame) const
+{
+    return PlayerC::ticksForTime(timeOf(frame), beatsPerMinute, subdivisionsPerBeat);
+}
+
+bool CaptureScheduleS::due(int64_t frame) const
+{
+    if (frame < 0 || fps <= 0)
+        return false;
+    if (toMs >= 0 && fromMs + frame * 1000 / fps >= toMs)
+        return false;
+    return tickOf(frame) <= length;
+}
+
+int64_t CaptureScheduleS::frameCount() const
+{
+    // Due frames form a prefix, so the count is found by bisection; the
+    // upper bound is past any 32-bit millisecond time at any frame rate.
+    int64_t low = 0;
+    int64_t high = (int64_t{1} << 32) * (fps > 0 ? fps : 1);
+    if (!due(0))
+        return 0;
+    while (high - low > 1) {
+        const int64_t middle = low + (high - low) / 2;
+        if (due(middle))
+            low = middle;
+        else
+            high = middle;
+    }
+    return low + 1;
+}
+
+int captureDemo(PlayerC& player, const CaptureOptionsS& options)
+{
+    if (options.fps <= 0 || options.fps > 1000) {
+        std::fprintf(stderr, "capture: the frame rate must be between 1 and 1000, not %d\n", options.fps);
+        return 1;
+    }
+    if (options.from < 0.0 || (options.to >= 0.0 && options.to <= options.from)) {
+        std::fprintf(stderr, "capture: the time range %.3f s to %.3f s is empty or negative\n", options.from,
+                     options.to);
+        return 1;
+    }
+    if (!validSize(options.width, options.height)) {
+        std::fprintf(stderr, "capture: the picture size %dx%d cannot be rendered\n", options.width, options.height);
+        return 1;
+    }
+    if (captureKind(options.out) == CaptureKindE::Video && findInPath("ffmpeg").empty()) {
+        std::fprintf(stderr,
+                     "capture: writing %s needs ffmpeg, which is not in PATH; install it, or capture PNG frames "
+                     "into a directory (an output ending in '/')\n",
+                     options.out.c_str());
+        return 1;
+    }
+    if (captureKind(options.out) == CaptureKindE::Unknown) {
+        std::fprintf(stderr,
+                     "capture: %s: the output must be a directory ending in '/' (PNG frames) or a .mp4 or .mkv "
+                     "file\n",
+                     options.out.c_str());
+        return 1;
+    }
+
+    int width = options.width;
+    int height = options.height;
+    DeviceDriverC* device = openHeadless(player, width, height, "capture");
+    if (!device)
+        return -1;
+
+    const CompositionC& composition = *player.document().composition;
+    CaptureScheduleS schedule;
+    schedule.fromMs = captureMilliseconds(options.from);
+    schedule.toMs = options.to >= 0.0 ? captureMilliseconds(options.to) : -1;
+    schedule.fps = options.fps;
+    schedule.length = composition.getLength();
+    schedule.beatsPerMinute = composition.getBeatsPerMinute();
+    schedule.subdivisionsPerBeat = composition.getSubdivisionsPerBeat();
+    const int64_t frames = schedule.frameCount();
+
+    CaptureOutputDescS desc;
+    desc.path = options.out;
+    desc.width = width;
+    desc.height = height;
+    desc.fps = options.fps;
+    desc.fromSeconds = static_cast<double>(schedule.fromMs) * 0.001;
+    desc.durationSeconds = static_cast<double>(frames) / options.fps;
+    desc.musicData = options.musicData ? options.musicData : player.musicData();
+    desc.musicSize = options.musicData ? options.musicSize : player.musicSize();
+    std::string error;
+    std::unique_ptr<CaptureOutputC> output = openCaptureOutput(desc, error);
+    if (!output) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        return 1;
+    }
+
+    const int64_t startNs = clockNanoseconds();
+    int64_t lastProgressNs = startNs;
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        player.drawFrame(*device, schedule.tickOf(frame));
+        // A pbuffer has no front buffer: after the swap the frame is still there.
+        const std::vector<std::uint8_t> pixels = readFramebufferRGBA(0, 0, width, height, RowOrderE::TopDown);
+        if (!output->writeFrame(pixels.data(), error)) {
+            if (options.progress)
+                std::fputc('\n', stderr);
+            std::fprintf(stderr, "capture: frame %" PRId64 ": %s\n", frame, error.c_str());
+            return 1;
+        }
+        const int64_t now = clockNanoseconds();
+        if (options.progress && (now - lastProgressNs > 100'000'000 || frame + 1 == frames)) {
+            printProgress(frame + 1, frames, options.fps, startNs);
+            lastProgressNs = now;
+        }
+    }
+    if (options.progress)
+        std::fputc('\n', stderr);
+    if (!output->finish(error)) {
+        std::fprintf(stderr, "capture: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int renderFrameToPng(PlayerC& player, int32_t tick, int width, int height, const std::string& path)
+{
+    if (!validSize(width, height)) {
+        std::fprintf(stderr, "render: the picture size %dx%d cannot be rendered\n", width, height);
+        return 1;
+    }
+    DeviceDriverC* device = openHeadless(player, width, height, "render");
+    if (!device)
+        return -1;
+    player.drawFrame(*device, tick);
+    const std::vector<std::uint8_t> pixels = readFramebufferRGBA(0, 0, width, height, RowOrderE::TopDown);
+    std::string error;
+    if (!writePngRGBA(path, width, height, pixels.data(), error)) {
+        std::fprintf(stderr, "render: %s: %s\n", path.c_str(), error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The soundtrack and the clock of the main loop.
+//
+// The music is one MP3 stream on the sound layer. Like the sound layer, its
+// state is process-wide: whether the sound layer was started, the open
+// stream and the channel it plays on. Everything runs on the main thread;
+// the sound layer decodes and mixes on its own.
+
+// Starts the sound layer and opens the stream: from `data` when there is
+// any, otherwise from the file `fileName`, and when that path does not exist
+// from its bare file name in the current directory. When the sound layer
+// cannot start, the viewer sees the "FMOD Error" box and the demo plays
+// silently. True when a stream is open, or when there was nothing to open.
+bool openMusic(const void* data, std::size_t size, const std::string& fileName);
+// Whether the sound layer runs and a stream is open: only then does the
+// music drive the clock.
+bool musicStreamOpen();
+// Plays the stream from 0 ms on any free channel, in true stereo.
+void startMusic();
+// The stream's play position in milliseconds.
+int32_t musicTime();
+// Stops the stream; it stays open.
+void stopMusic();
+// Closes the stream and the sound layer, if they are open.
+void closeMusic();
+
+// The name and extension of a path, without drive and directories; both
+// separators count, since documents come from Windows.
+std::string musicBareFileName(const std::string& path);
+
+// Where the loop takes its time from. The player owns a DemoClockC; tests
+// and the capture mode can put their own in place.
+class PlayerClockC {
+public:
+    virtual ~PlayerClockC() = default;
+    // Starts the clock at 0 ms (and the music with it).
+    virtual void start() = 0;
+    // Milliseconds since start, as the loop converts them into ticks.
+    virtual int32_t currentTime() = 0;
+    virtual void stop() = 0;
+};
+
+// The music position while a stream is open, otherwise the monotonic
+// counter's milliseconds since start (so playback always starts at tick 0).
+class DemoClockC : public PlayerClockC {
+public:
+    void start() override;
+    int32_t currentTime() override;
+    void stop() override;
+
+private:
+    uint32_t clockStart_ = 0;
+};
