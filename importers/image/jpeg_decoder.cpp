@@ -4,6 +4,7 @@
 
 #include "importers/image/jpeg_memory_source.h"
 #include "importers/image/raw_image.h"
+#include "importers/image/texture_builder.h"
 #include "platform/debug_output.h"
 
 namespace {
@@ -31,7 +32,7 @@ void outputMessage(j_common_ptr info)
 // Everything libjpeg may jump out of lives here and holds only plain values,
 // so the jump skips no destructor; `pixels` is owned by the caller.
 bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, uint8_t*& pixels,
-                JDIMENSION& width, JDIMENSION& height)
+                size_t& capacity, JDIMENSION& width, JDIMENSION& height)
 {
     JpegMemorySourceS source;
     setJpegMemorySource(&info, source, data, size);
@@ -42,11 +43,13 @@ bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, 
     width = info.output_width;
     height = info.output_height;
     const size_t rowSize = static_cast<size_t>(width) * 3;
-    if (width == 0 || height == 0 || info.output_components != 3 || rowSize * height > MAX_DECODED_BYTES) {
+    if (width == 0 || height == 0 || info.output_components != 3 || width > JPEG_MAX_DIMENSION ||
+        height > JPEG_MAX_DIMENSION ||
+        (capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height), 3)) > MAX_DECODED_BYTES) {
         debugPrintf("JPEG: picture of %ux%u refused\n", width, height);
         return false;
     }
-    pixels = new (std::nothrow) uint8_t[rowSize * height];
+    pixels = new (std::nothrow) uint8_t[capacity];
     if (!pixels)
         return false;
     jpeg_start_decompress(&info);
@@ -73,12 +76,13 @@ bool decodeJpeg(const uint8_t* data, size_t size, RawImageC& image)
     error.manager.output_message = outputMessage;
 
     uint8_t* pixels = nullptr;
+    size_t capacity = 0;
     JDIMENSION width = 0;
     JDIMENSION height = 0;
     bool decoded = false;
     if (setjmp(error.recovery) == 0) {
         jpeg_create_decompress(&info);
-        decoded = decodeInto(info, data, size, pixels, width, height);
+        decoded = decodeInto(info, data, size, pixels, capacity, width, height);
     }
     jpeg_destroy_decompress(&info);
 
@@ -92,6 +96,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, RawImageC& image)
     image.components = 3;
     image.pixelBytes = 3;
     image.pixels = std::move(block);
+    image.capacity = capacity;
     image.palette.reset();
     return true;
 }

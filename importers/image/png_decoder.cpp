@@ -7,6 +7,7 @@
 
 #include "importers/image/paletted_texture.h"
 #include "importers/image/png_decoding_state.h"
+#include "importers/image/texture_builder.h"
 #include "platform/debug_output.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct PngSourceS {
 // What a decode builds; plain pointers only, since libpng leaves by a jump.
 struct PngBuildS {
     uint8_t* pixels;
+    size_t capacity;
     png_bytep* rows;
     PngPictureS* picture;
 };
@@ -108,11 +110,13 @@ bool decodeInto(png_structp png, png_infop info, png_infop endInfo, const PngDec
 
     const size_t rowBytes = png_get_rowbytes(png, info);
     const size_t pixelBytes = rowBytes / width;
-    if (pixelBytes == 0 || pixelBytes * width != rowBytes || rowBytes > MAX_DECODED_BYTES / height) {
+    if (pixelBytes == 0 || pixelBytes * width != rowBytes || rowBytes > MAX_DECODED_BYTES / height ||
+        (build.capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height),
+                                           static_cast<int>(pixelBytes))) > MAX_DECODED_BYTES) {
         debugPrintf("PNG: picture of %ux%u refused\n", width, height);
         return false;
     }
-    build.pixels = new (std::nothrow) uint8_t[rowBytes * height];
+    build.pixels = new (std::nothrow) uint8_t[build.capacity];
     build.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!build.pixels || !build.rows)
         return false;
@@ -185,7 +189,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngDecodeOptionsS& option
     PngSourceS source{data, size, 0};
     png_set_read_fn(png, &source, readData);
     PngPictureS result;
-    PngBuildS build{nullptr, nullptr, &result};
+    PngBuildS build{nullptr, 0, nullptr, &result};
     bool decoded = false;
     if (setjmp(png_jmpbuf(png)) == 0)
         decoded = decodeInto(png, info, endInfo, options, build);
@@ -196,6 +200,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngDecodeOptionsS& option
     if (!decoded)
         return false;
     result.image.pixels = std::move(pixels);
+    result.image.capacity = build.capacity;
     picture = std::move(result);
     return true;
 }

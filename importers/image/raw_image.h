@@ -23,6 +23,9 @@ public:
     // upload must follow the data, not the colour type.
     int32_t pixelBytes = 0;
     std::shared_ptr<uint8_t[]> pixels;
+    // Bytes the pixel block holds, at least dataSize(). Decoders make room
+    // for the power-of-two size at once, so resampling needs no second block.
+    size_t capacity = 0;
     std::shared_ptr<uint8_t[]> palette; // 3 bytes per entry, palette pictures only
 
     size_t dataSize() const
@@ -33,6 +36,7 @@ public:
     void freeData()
     {
         pixels.reset();
+        capacity = 0;
         palette.reset();
     }
 };

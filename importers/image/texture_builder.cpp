@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -77,41 +78,109 @@ int powerOfTwo(int n)
     return size;
 }
 
-void resample(int components, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target,
-              int targetWidth, int targetHeight)
+namespace {
+
+// Source offsets of the target columns: the integer part of step × index
+// picks the source pixel. The step is a single-precision float, as stored
+// pictures were made with.
+std::vector<size_t> columnOffsets(int components, int sourceWidth, int targetWidth)
 {
-    // The step is a single-precision float, as stored pictures were made
-    // with; the integer part of step × index picks the source pixel.
+    const float step = static_cast<float>(sourceWidth) / static_cast<float>(targetWidth);
+    std::vector<size_t> offsets(static_cast<size_t>(targetWidth));
+    for (int j = 0; j < targetWidth; ++j)
+        offsets[static_cast<size_t>(j)] =
+            static_cast<size_t>(step * static_cast<float>(j)) * static_cast<size_t>(components);
+    return offsets;
+}
+
+int sourceRow(float step, int targetRow)
+{
+    return static_cast<int>(step * static_cast<float>(targetRow));
+}
+
+// Growing within one block: every target pixel lies at or after its source
+// pixel, so going backwards from the last one reads each source pixel
+// before anything overwrites it.
+void growInPlace(int components, uint8_t* block, int sourceWidth, int sourceHeight, int targetWidth,
+                 int targetHeight)
+{
     const float rowStep = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
-    const float columnStep = static_cast<float>(sourceWidth) / static_cast<float>(targetWidth);
     const size_t pixelSize = static_cast<size_t>(components);
     const size_t sourceRowSize = static_cast<size_t>(sourceWidth) * pixelSize;
     const size_t targetRowSize = static_cast<size_t>(targetWidth) * pixelSize;
+    const std::vector<size_t> columns = columnOffsets(components, sourceWidth, targetWidth);
+    int laterRow = -1; // source row of the target row below
+    for (int i = targetHeight - 1; i >= 0; --i) {
+        const int row = sourceRow(rowStep, i);
+        uint8_t* out = block + static_cast<size_t>(i) * targetRowSize;
+        if (row == laterRow) {
+            std::memcpy(out, out + targetRowSize, targetRowSize);
+            continue;
+        }
+        laterRow = row;
+        const uint8_t* in = block + static_cast<size_t>(row) * sourceRowSize;
+        if (targetWidth == sourceWidth) {
+            std::memmove(out, in, targetRowSize);
+            continue;
+        }
+        for (int j = targetWidth - 1; j >= 0; --j)
+            std::memmove(out + static_cast<size_t>(j) * pixelSize, in + columns[static_cast<size_t>(j)], pixelSize);
+    }
+}
 
-    std::vector<size_t> columnOffset(static_cast<size_t>(targetWidth));
-    for (int j = 0; j < targetWidth; ++j)
-        columnOffset[static_cast<size_t>(j)] =
-            static_cast<size_t>(columnStep * static_cast<float>(j)) * pixelSize;
+// Shrinking within one block: every target pixel lies at or before its
+// source pixel, so going forwards is safe.
+void shrinkInPlace(int components, uint8_t* block, int sourceWidth, int sourceHeight, int targetWidth,
+                   int targetHeight)
+{
+    const float rowStep = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    const size_t pixelSize = static_cast<size_t>(components);
+    const size_t sourceRowSize = static_cast<size_t>(sourceWidth) * pixelSize;
+    const size_t targetRowSize = static_cast<size_t>(targetWidth) * pixelSize;
+    const std::vector<size_t> columns = columnOffsets(components, sourceWidth, targetWidth);
+    for (int i = 0; i < targetHeight; ++i) {
+        uint8_t* out = block + static_cast<size_t>(i) * targetRowSize;
+        const uint8_t* in = block + static_cast<size_t>(sourceRow(rowStep, i)) * sourceRowSize;
+        for (int j = 0; j < targetWidth; ++j)
+            std::memmove(out + static_cast<size_t>(j) * pixelSize, in + columns[static_cast<size_t>(j)], pixelSize);
+    }
+}
 
+} // namespace
+
+void resample(int components, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target,
+              int targetWidth, int targetHeight)
+{
+    const float rowStep = static_cast<float>(sourceHeight) / static_cast<float>(targetHeight);
+    const size_t pixelSize = static_cast<size_t>(components);
+    const size_t sourceRowSize = static_cast<size_t>(sourceWidth) * pixelSize;
+    const size_t targetRowSize = static_cast<size_t>(targetWidth) * pixelSize;
+    const std::vector<size_t> columns = columnOffsets(components, sourceWidth, targetWidth);
     int previousRow = -1;
     for (int i = 0; i < targetHeight; ++i) {
-        const int sourceRow = static_cast<int>(rowStep * static_cast<float>(i));
+        const int row = sourceRow(rowStep, i);
         uint8_t* out = target + static_cast<size_t>(i) * targetRowSize;
-        if (sourceRow == previousRow) {
+        if (row == previousRow) {
             // Enlarged pictures repeat rows: copy the one just made.
             std::memcpy(out, out - targetRowSize, targetRowSize);
             continue;
         }
-        previousRow = sourceRow;
-        const uint8_t* in = source + static_cast<size_t>(sourceRow) * sourceRowSize;
+        previousRow = row;
+        const uint8_t* in = source + static_cast<size_t>(row) * sourceRowSize;
         if (targetWidth == sourceWidth) {
             std::memcpy(out, in, targetRowSize);
             continue;
         }
         for (int j = 0; j < targetWidth; ++j)
-            std::memcpy(out + static_cast<size_t>(j) * pixelSize, in + columnOffset[static_cast<size_t>(j)],
-                        pixelSize);
+            std::memcpy(out + static_cast<size_t>(j) * pixelSize, in + columns[static_cast<size_t>(j)], pixelSize);
     }
+}
+
+size_t pictureBlockSize(int width, int height, int pixelBytes)
+{
+    const size_t blockWidth = static_cast<size_t>(std::max(width, powerOfTwo(width)));
+    const size_t blockHeight = static_cast<size_t>(std::max(height, powerOfTwo(height)));
+    return blockWidth * blockHeight * static_cast<size_t>(pixelBytes);
 }
 
 bool resampleToPowerOfTwo(RawImageC& image)
@@ -122,13 +191,23 @@ bool resampleToPowerOfTwo(RawImageC& image)
     const int targetHeight = powerOfTwo(image.height);
     if (targetWidth == image.width && targetHeight == image.height)
         return true;
-    auto block = allocatePixels(static_cast<size_t>(targetWidth) * static_cast<size_t>(targetHeight) *
-                                static_cast<size_t>(image.pixelBytes));
-    if (!block)
-        return false;
-    resample(image.pixelBytes, image.pixels.get(), image.width, image.height, block.get(), targetWidth,
-             targetHeight);
-    image.pixels = std::move(block);
+    const size_t targetSize =
+        static_cast<size_t>(targetWidth) * static_cast<size_t>(targetHeight) * static_cast<size_t>(image.pixelBytes);
+    const bool grows = targetWidth >= image.width && targetHeight >= image.height;
+    const bool shrinks = targetWidth <= image.width && targetHeight <= image.height;
+    if (grows && targetSize <= image.capacity) {
+        growInPlace(image.pixelBytes, image.pixels.get(), image.width, image.height, targetWidth, targetHeight);
+    } else if (shrinks) {
+        shrinkInPlace(image.pixelBytes, image.pixels.get(), image.width, image.height, targetWidth, targetHeight);
+    } else {
+        auto block = allocatePixels(targetSize);
+        if (!block)
+            return false;
+        resample(image.pixelBytes, image.pixels.get(), image.width, image.height, block.get(), targetWidth,
+                 targetHeight);
+        image.pixels = std::move(block);
+        image.capacity = targetSize;
+    }
     image.width = targetWidth;
     image.height = targetHeight;
     return true;

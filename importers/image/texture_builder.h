@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class RawImageC;
@@ -50,9 +51,13 @@ int powerOfTwo(int n);
 // Nearest-pixel scaling; the pixel bytes are copied unchanged.
 void resample(int components, const uint8_t* source, int sourceWidth, int sourceHeight, uint8_t* target,
               int targetWidth, int targetHeight);
-// Scales the picture's pixels to power-of-two size in place of the decoded
-// ones (nothing to do when it already has it). False when the new block
-// cannot be allocated; the picture is then left as it was.
+// Bytes of a pixel block that holds a decoded picture and also its
+// power-of-two version, so that resampleToPowerOfTwo can work in place.
+size_t pictureBlockSize(int width, int height, int pixelBytes);
+// Scales the picture's pixels to power-of-two size (nothing to do when it
+// already has it): within the same block when it is large enough and the
+// picture grows or shrinks in both directions, else into a new block. False
+// when a new block cannot be allocated; the picture is then left as it was.
 bool resampleToPowerOfTwo(RawImageC& image);
 
 // True for the modes whose alpha is computed from the colour (-3 and 0 to 8).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -79,6 +80,39 @@ TEST_F(TextureBuilder, ResampleToPowerOfTwoKeepsPowerOfTwoPictures)
     ASSERT_TRUE(resampleToPowerOfTwo(image));
     EXPECT_EQ(image.width, 4);
     EXPECT_EQ(image.height, 2);
+}
+
+TEST_F(TextureBuilder, ResamplingWithinTheDecodedBlockGivesTheSamePixels)
+{
+    // Decoders make their blocks large enough for the power-of-two picture;
+    // growing and shrinking then happen in place, a mixed change in a new block.
+    setMaxTextureSize(64);
+    struct Case {
+        int width, height, pixelBytes;
+    } const cases[] = {{3, 2, 3}, {5, 9, 4}, {33, 1, 3}, {1, 17, 1}, {32, 3, 3},
+                       {100, 70, 3}, {70, 100, 4}, {100, 20, 3}, {20, 100, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.pixelBytes);
+        const size_t size = static_cast<size_t>(c.width * c.height * c.pixelBytes);
+        std::vector<uint8_t> source(size);
+        for (size_t i = 0; i < size; ++i)
+            source[i] = static_cast<uint8_t>(i * 7 + i / 251);
+        const int targetWidth = powerOfTwo(c.width), targetHeight = powerOfTwo(c.height);
+        std::vector<uint8_t> expected(static_cast<size_t>(targetWidth * targetHeight * c.pixelBytes));
+        resample(c.pixelBytes, source.data(), c.width, c.height, expected.data(), targetWidth, targetHeight);
+
+        RawImageC image;
+        image.width = c.width;
+        image.height = c.height;
+        image.pixelBytes = c.pixelBytes;
+        image.capacity = pictureBlockSize(c.width, c.height, c.pixelBytes);
+        image.pixels = allocatePixels(image.capacity);
+        std::copy(source.begin(), source.end(), image.pixels.get());
+        ASSERT_TRUE(resampleToPowerOfTwo(image));
+        ASSERT_EQ(image.width, targetWidth);
+        ASSERT_EQ(image.height, targetHeight);
+        EXPECT_EQ(std::vector<uint8_t>(image.pixels.get(), image.pixels.get() + expected.size()), expected);
+    }
 }
 
 TEST_F(TextureBuilder, TransparencyAlphaFollowsTheTable)
