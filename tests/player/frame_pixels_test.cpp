@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "device/device_classes.h"
+#include "platform/gl_window.h"
+#include "platform/headless_gl_context.h"
+#include "platform/message_box.h"
+#include "player/capture.h"
+#include "player/capture_output.h"
+#include "player/player.h"
+#include "player_test_support.h"
+#include "plugin/device_context.h"
+#include "quad_effect.h"
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+const ColorC kRed{1, 0, 0, 1};
+const ColorC kGreen{0, 1, 0, 1};
+const ColorC kBlue{0, 0, 1, 1};
+const ColorC kWhite{1, 1, 1, 1};
+constexpr Rgba kNothing{0, 0, 0, 0};
+constexpr Rgba kRedPixel{255, 0, 0, 255};
+constexpr Rgba kGreenPixel{0, 255, 0, 255};
+constexpr Rgba kBluePixel{0, 0, 255, 255};
+constexpr Rgba kWhitePixel{255, 255, 255, 255};
+
+// Pixels stored top row first; (x, y) counts from the lower left corner,
+// as layout units do.
+struct PictureS {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Rgba at(int x, int y) const
+    {
+        const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+PictureS readPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    PictureS picture;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr)) {
+        picture.rgba.clear();
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+class TempDirC {
+public:
+    TempDirC()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zx-player-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TempDirC()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The real OpenGL device on the headless backend, with quads for effects.
+class FramePixelsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setGLBackend(GLBackendE::Headless);
+        player.registerClass(openGLDeviceClassDesc());
+        player.registerClass(&quadEffectClassDesc());
+        ASSERT_TRUE(player.init(false));
+    }
+    void TearDown() override { closeMusic(); }
+
+    void load(TestDocumentS document)
+    {
+        const std::vector<uint8_t> bytes = document.bytes();
+        ASSERT_EQ(player.loadDocument(bytes.data(), bytes.size()), 0);
+    }
+
+    // Draws the frame at `tick` on a headless device of width × height.
+    PictureS draw(int width, int height, int32_t tick = 0)
+    {
+        DeviceDriverC* device = player.openDevices(width, height, false);
+        if (!device)
+            return {};
+        player.drawFrame(*device, tick);
+        return {width, height, readFramebufferRGBA(0, 0, width, height, RowOrderE::TopDown)};
+    }
+
+    CapturingMessageBoxSinkC boxes;
+    PlayerC player;
+};
+
+// Layer 0 holds a red square; layer 1 a blue one (index 0) over a green one
+// (index 1). All three overlap around (250, 250).
+TestDocumentS threeSquares()
+{
+    TestDocumentS document;
+    document.layers = {
+        {[] { return QuadEffectC::make(100, 100, 200, kRed); }},
+        {[] { return QuadEffectC::make(150, 150, 200, kBlue); },
+         [] { return QuadEffectC::make(200, 200, 200, kGreen); }},
+    };
+    return document;
+}
+
+TEST_F(FramePixelsTest, LaterLayersAndEffectsAreDrawnFirst)
+{
+    load(threeSquares());
+    const PictureS picture = draw(640, 480);
+    ASSERT_EQ(picture.rgba.size(), 640u * 480u * 4u);
+    EXPECT_EQ(picture.at(50, 50), kNothing) << "cleared to transparent black";
+    EXPECT_EQ(picture.at(120, 120), kRedPixel);
+    EXPECT_EQ(picture.at(250, 250), kRedPixel) << "layer 0 over layer 1";
+    EXPECT_EQ(picture.at(320, 320), kBluePixel) << "effect 0 over effect 1";
+    EXPECT_EQ(picture.at(380, 380), kGreenPixel);
+    EXPECT_EQ(picture.at(450, 450), kNothing);
+}
+
+TEST_F(FramePixelsTest, AnotherWindowShapeShowsTheLayoutWithBars)
+{
+    TestDocumentS document;
+    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, kWhite); }}};
+    load(document);
+    // 800 × 450 shows 853.33 × 480 layout units: the layout spans pixels
+    // 100 to 699, with 100-pixel bars at the sides.
+    const PictureS picture = draw(800, 450);
+    ASSERT_EQ(picture.rgba.size(), 800u * 450u * 4u);
+    for (int y : {0, 225, 449}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(picture.at(0, y), kNothing);
+        EXPECT_EQ(picture.at(99, y), kNothing);
+        EXPECT_EQ(picture.at(100, y), kWhitePixel);
+        EXPECT_EQ(picture.at(699, y), kWhitePixel);
+        EXPECT_EQ(picture.at(700, y), kNothing);
+        EXPECT_EQ(picture.at(799, y), kNothing);
+    }
+}
+
+TEST_F(FramePixelsTest, RenderedPngHasTheTopRowFirst)
+{
+    TestDocumentS document;
+    document.layers = {{[] { return QuadEffectC::make(0, 380, 100, kRed); }}};
+    load(document);
+    TempDirC dir;
+    ASSERT_EQ(renderFrameToPng(player, 0, 0, 0, dir.file("frame.png")), 0);
+    const PictureS picture = readPng(dir.file("frame.png"));
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 480);
+    // The square is in the upper left corner, so in the file's first rows.
+    EXPECT_EQ((Rgba{picture.rgba[0], picture.rgba[1], picture.rgba[2], picture.rgba[3]}), kRedPixel);
+    EXPECT_EQ(picture.at(50, 430), kRedPixel);
+    EXPECT_EQ(picture.at(50, 50), kNothing);
+}
+
+TEST_F(FramePixelsTest, CaptureWritesOneNumberedPngPerFrameUntilTheEnd)
+{
+    TestDocumentS document;
+    document.length = 500; // 244 ms at 120 beats per minute and 4 subdivisions
+    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, kGreen); }}};
+    load(document);
+    TempDirC dir;
+    CaptureOptionsS options;
+    options.out = dir.path() + "/frames/";
+    options.fps = 10;
+    options.progress = false;
+    ASSERT_EQ(captureDemo(player, options), 0);
+    for (const char* name : {"frame_000000.png", "frame_000001.png", "frame_000002.png"}) {
+        const PictureS picture = readPng(options.out + name);
+        ASSERT_EQ(picture.width, 640) << name;
+        EXPECT_EQ(picture.at(320, 240), kGreenPixel) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.out + "frame_000003.png"));
+}
+
+TEST_F(FramePixelsTest, CaptureOfAVideoWithoutFfmpegFailsBeforeDrawing)
+{
+    load(threeSquares());
+    TempDirC dir;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", dir.path().c_str(), 1);
+    CaptureOptionsS options;
+    options.out = dir.file("demo.mp4");
+    options.progress = false;
+    testing::internal::CaptureStderr();
+    const int result = captureDemo(player, options);
+    const std::string message = testing::internal::GetCapturedStderr();
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(message.find("ffmpeg"), std::string::npos) << message;
+    EXPECT_EQ(player.timeContext(), nullptr) << "no device was opened";
+}
+
+TEST_F(FramePixelsTest, CaptureOfAVideoMuxesTheSoundtrack)
+{
+    if (findInPath("ffmpeg").empty() || findInPath("ffprobe").empty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    TestDocumentS document;
+    document.length = 2048; // one second
+    document.layers = {{[] { return QuadEffectC::make(100, 100, 200, kRed); }}};
+    load(document);
+    const std::string music = std::string(ZX_TEST_DATA_DIR) + "/audio/tone.mp3";
+    std::vector<uint8_t> bytes;
+    {
+        FILE* file = std::fopen(music.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        uint8_t buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        std::fclose(file);
+    }
+    TempDirC dir;
+    CaptureOptionsS options;
+    options.out = dir.file("demo.mkv");
+    options.fps = 25;
+    options.width = 320;
+    options.height = 240;
+    options.musicData = bytes.data();
+    options.musicSize = bytes.size();
+    options.progress = false;
+    ASSERT_EQ(captureDemo(player, options), 0);
+
+    const std::string probe = "ffprobe -v error -show_entries stream=codec_type,width,height,nb_read_frames "
+                              "-count_frames -of csv=p=0 '" +
+                              options.out + "'";
+    FILE* pipe = popen(probe.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string streams;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe))
+        streams += line;
+    pclose(pipe);
+    // 26 frames: 0 ms to 1000 ms, the frame at the length included.
+    EXPECT_NE(streams.find("video,320,240,26"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
+}
+
+TEST_F(FramePixelsTest, EscapeInTheDeviceWindowEndsPlay)
+{
+    load(threeSquares());
+    ScriptedClockC clock({0, 40, 80, 120});
+    clock.onRead = [this](size_t read) {
+        if (read == 1)
+            postMessage(player.deviceContext()->getDevice(0)->getWindow(), WM_CHAR, 27, 0);
+    };
+    player.setClock(&clock);
+    EXPECT_EQ(player.run(), 0);
+    EXPECT_EQ(clock.reads(), 2u);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+} // namespace
