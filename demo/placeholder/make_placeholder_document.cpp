@@ -1,0 +1,63 @@
+// Writes the stand-in demo that the player embeds until the real one exists:
+// a composition of four seconds without layers, played by the OpenGL device,
+// with the soundtrack the build makes next to it.
+//
+//   make_placeholder_document OUTPUT
+#include <cstdio>
+
+#include "composition/composition.h"
+#include "document/chunk_status.h"
+#include "document/chunk_writer.h"
+#include "document/document.h"
+#include "document/file_list.h"
+#include "plugin/class_id.h"
+
+namespace {
+
+// 120 beats a minute, 4 subdivisions a beat, 256 ticks a subdivision.
+constexpr int32_t kTicksPerSecond = 120 * 4 * 256 / 60;
+constexpr int32_t kSeconds = 4;
+
+// The device stores no settings of its own, so its chunk is the class and
+// the name; writing it here keeps the OpenGL device (and its windowing) out
+// of this build tool.
+void writeDeviceChunk(ChunkWriterC& writer)
+{
+    writer.beginChunk(0x5000, 0x10000);
+    writer.writeClassId(CLASS_OPENGL_DEVICEDRIVER);
+    writer.writeString("OpenGL Device Driver", 255);
+    writer.endChunk();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_placeholder_document OUTPUT\n");
+        return 2;
+    }
+
+    DocumentC document;
+    document.composition = adopt(new CompositionC());
+    document.files = adopt(new FileListC());
+    document.musicFileName = "zentavox.mp3";
+    CompositionC& composition = *document.composition;
+    composition.setName("Zentavox");
+    composition.setSize(640, 480);
+    composition.setTempo(120, 4);
+    composition.setLength(kSeconds * kTicksPerSecond);
+
+    ChunkWriterC writer;
+    if (writer.open(argv[1], DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH) != CHUNK_OK) {
+        std::fprintf(stderr, "make_placeholder_document: cannot create %s\n", argv[1]);
+        return 1;
+    }
+    writeDeviceChunk(writer);
+    saveDocument(writer, document, nullptr);
+    if (int status = writer.close(); status != CHUNK_OK) {
+        std::fprintf(stderr, "make_placeholder_document: writing %s failed (status %d)\n", argv[1], status);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,366 @@
+// The zentavox program: the setup window, the loading window, then the demo
+// built into the executable, played in a window or full screen until its
+// end, Escape or the close box. The command line only adds: choosing the
+// mode without the setup window, playing another document, rendering the
+// demo to a video or to pictures without a display, and diagnostics.
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/gl_information.h"
+#include "device/opengl_device.h"
+#include "platform/cursor.h"
+#include "platform/debug_output.h"
+#include "platform/display_check.h"
+#include "platform/gl_window.h"
+#include "platform/resources.h"
+#include "platform/sdl/sdl_message_box.h"
+#include "platform/setup_dialog.h"
+#include "platform/window_messages.h"
+#include "player/builtin_classes.h"
+#include "player/capture.h"
+#include "player/player.h"
+#include "plugin/class_registry.h"
+
+namespace {
+
+// Without a display there is nothing to play on; scripts can tell this apart
+// from a demo that failed to load (-1).
+constexpr int EXIT_NO_DISPLAY = 3;
+
+// The viewer's choice in the setup dialog (or on the command line).
+bool g_fullScreen = false;
+
+bool setupDialogProc(DialogC& dialog, std::uint32_t message, WParamT wParam, LParamT, void*)
+{
+    if (message == WM_INITDIALOG) {
+        dialog.checkDlgButton(IDC_FULLSCREEN, true);
+        dialog.setWindowText("Zentavox");
+        return true;
+    }
+    if (message != WM_COMMAND || ((wParam >> 16) & 0xFFFF) != 0)
+        return false;
+    switch (wParam & 0xFFFF) {
+    case IDOK:
+        g_fullScreen = dialog.isDlgButtonChecked(IDC_FULLSCREEN);
+        dialog.endDialog(1);
+        break;
+    case IDCANCEL:
+        dialog.endDialog(2);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+struct OptionsS {
+    bool windowed = false;
+    bool fullScreen = false;
+    bool desktopFullScreen = false;
+    std::string document;
+    std::string music;
+    bool verbose = false;
+    bool glInfo = false;
+    std::string capture;
+    int fps = 60;
+    int width = 0;
+    int height = 0;
+    double from = 0.0;
+    double to = -1.0;
+};
+
+// The bytes the player gets: the executable's own resources, or files the
+// command line named (read whole, kept until exit).
+struct DemoBytesS {
+    std::vector<char> documentFile;
+    std::vector<char> musicFile;
+    bool documentGiven = false;
+    bool musicGiven = false;
+
+    ResourceS document() const
+    {
+        if (documentGiven)
+            return {documentFile.data(), documentFile.size()};
+        return findResource("DMO", "demo");
+    }
+
+    // Another document plays the music it names unless --music gives one.
+    ResourceS music() const
+    {
+        if (musicGiven)
+            return {musicFile.data(), musicFile.size()};
+        if (documentGiven)
+            return {};
+        return findResource("MP3", "music");
+    }
+};
+
+bool readFile(const std::string& path, std::vector<char>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "zentavox: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        std::fprintf(stderr, "zentavox: reading %s failed\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void pumpOneMessage(DialogC& loading)
+{
+    WindowMessageS message;
+    if (peekMessage(nullptr, message, PM_REMOVE) && !loading.isDialogMessage(message)) {
+        translateMessage(message);
+        dispatchMessage(message);
+    }
+}
+
+// The compiled-in classes in their fixed order; the loading window gets one
+// message before each registration and one after the last, which keeps it
+// painted without draining the queue.
+void registerClasses(PlayerC& player, DialogC* loading)
+{
+    ClassRegistryC builtIns;
+    registerBuiltInClasses(builtIns);
+    for (int i = 0; i < builtIns.classCount(); ++i) {
+        if (loading)
+            pumpOneMessage(*loading);
+        player.registerClass(builtIns.classAt(i));
+    }
+    if (loading)
+        pumpOneMessage(*loading);
+}
+
+// A test sets ZENTAVOX_MESSAGE_BOXES=stderr so that no box waits for a click.
+bool messageBoxesToStderr()
+{
+    const char* value = std::getenv("ZENTAVOX_MESSAGE_BOXES");
+    return value && std::strcmp(value, "stderr") == 0;
+}
+
+int play(const OptionsS& options, const DemoBytesS& bytes)
+{
+    if (!messageBoxesToStderr())
+        useDesktopMessageBoxes();
+
+    // Made now and shown after the choice, as the same frame.
+    std::unique_ptr<DialogC> loading = createDialog(DIALOG_LOADING, nullptr, nullptr);
+
+    if (options.windowed || options.fullScreen || options.desktopFullScreen) {
+        g_fullScreen = !options.windowed;
+    } else {
+        const int choice = dialogBox(DIALOG_SETUP, setupDialogProc, nullptr);
+        if (choice == -1) {
+            // Leaving quietly with 0 would look like the viewer chose "Exit".
+            std::fprintf(stderr, "zentavox: the setup window could not be opened (--verbose says why)\n");
+            return -1;
+        }
+        if (choice != 1)
+            return 0;
+    }
+    setDesktopFullScreen(options.desktopFullScreen);
+
+    // The title and the check box are set before the window shows: the
+    // window layer names a window when it opens it.
+    loading->setWindowText("Loading ...");
+    if (g_fullScreen)
+        loading->checkDlgButton(IDC_LOADING_FULLSCREEN, true);
+    loading->show();
+
+    PlayerC player;
+    registerClasses(player, loading.get());
+    if (!player.init(g_fullScreen)) {
+        debugOutput("init failed\n");
+        return -1;
+    }
+    const ResourceS music = bytes.music();
+    player.setMusicData(music.data, music.size);
+    const ResourceS document = bytes.document();
+    if (player.loadDocument(document.data, document.size) != 0) {
+        debugOutput("load failed\n");
+        return -1;
+    }
+    loading->hide();
+    loading.reset();
+
+    if (g_fullScreen)
+        while (showCursor(false) > 0) {
+        }
+    const int result = player.run();
+    if (g_fullScreen)
+        while (showCursor(true) > 0) {
+        }
+    return result;
+}
+
+int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
+{
+    setGLBackend(GLBackendE::Headless);
+    PlayerC player;
+    registerClasses(player, nullptr);
+    if (!player.init(false)) {
+        debugOutput("init failed\n");
+        return -1;
+    }
+    const ResourceS music = bytes.music();
+    player.setMusicData(music.data, music.size);
+    const ResourceS document = bytes.document();
+    if (player.loadDocument(document.data, document.size) != 0) {
+        debugOutput("load failed\n");
+        return -1;
+    }
+
+    CaptureOptionsS settings;
+    settings.out = options.capture;
+    settings.fps = options.fps;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.from = options.from;
+    settings.to = options.to;
+    settings.progress = isatty(STDERR_FILENO) != 0;
+    const int result = captureDemo(player, settings);
+    if (result == 0)
+        std::printf("zentavox: the demo was captured to %s\n", options.capture.c_str());
+    return result;
+}
+
+// What the OpenGL device would report, from the context playback would get:
+// a desktop window's when there is a display, a headless one otherwise.
+int printGLInformation()
+{
+    setGLBackend(platformHasDisplay() ? GLBackendE::SDL : GLBackendE::Headless);
+    GLWindowDescS desc;
+    desc.title = "Zentavox";
+    desc.width = 64;
+    desc.height = 64;
+    desc.visible = false;
+    std::unique_ptr<GLWindowC> window = createGLWindow(desc);
+    if (!window || !window->makeCurrent()) {
+        std::fprintf(stderr, "zentavox: no OpenGL context could be made (--verbose says why)\n");
+        return -1;
+    }
+    std::string text = currentGLInformation();
+    window.reset();
+    std::string lines;
+    for (char c : text)
+        if (c != '\r')
+            lines += c;
+    std::printf("%s\n", lines.c_str());
+    return 0;
+}
+
+int noDisplay()
+{
+    std::fprintf(stderr,
+                 "zentavox: there is no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                 "Render the demo to a video instead:\n"
+                 "    zentavox --capture out.mp4\n"
+                 "or to numbered PNG pictures:\n"
+                 "    zentavox --capture frames/\n");
+    return EXIT_NO_DISPLAY;
+}
+
+void addOptions(CLI::App& app, OptionsS& options)
+{
+    app.description("Plays the real-time demo Zentavox: the setup window asks for full screen or a window, "
+                    "then the demo plays with its music until its end, Escape or the close box.\n"
+                    "Exit code: 0 after the demo or \"Exit\", 255 when it could not be loaded or shown, "
+                    "3 without a display.");
+    CLI::Option* windowed = app.add_flag("--windowed", options.windowed, "Play in a window, without the setup window");
+    CLI::Option* fullScreen =
+        app.add_flag("--fullscreen", options.fullScreen, "Play full screen, without the setup window");
+    CLI::Option* desktop = app.add_flag("--desktop-fullscreen", options.desktopFullScreen,
+                                        "Play full screen at the desktop's resolution (no display-mode change), "
+                                        "without the setup window");
+    windowed->excludes(fullScreen, desktop);
+    fullScreen->excludes(desktop);
+    app.add_option("--document", options.document,
+                   "Play this document instead of the built-in demo; its music is the file it names, unless "
+                   "--music gives one")
+        ->type_name("FILE");
+    app.add_option("--music", options.music, "Play this MP3 as the music")->type_name("FILE");
+    app.add_flag("--verbose", options.verbose, "Print diagnostics on standard error");
+    app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
+
+    CLI::Option* capture =
+        app.add_option("--capture", options.capture,
+                       "Render the demo without a display: OUT ending in .mp4 or .mkv makes a video with the "
+                       "music (needs ffmpeg), OUT ending in / numbered PNG pictures")
+            ->type_name("OUT");
+    capture->excludes(windowed, fullScreen, desktop);
+    app.add_option("--fps", options.fps, "Capture: frames per second")
+        ->check(CLI::Range(1, 1000))
+        ->needs(capture)
+        ->capture_default_str();
+    app.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& size) {
+               int width = 0;
+               int height = 0;
+               char end = 0;
+               if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)
+                   throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1280x720");
+               options.width = width;
+               options.height = height;
+           },
+           "Capture: picture size (default: the composition's; another shape is letterboxed)")
+        ->type_name("WxH")
+        ->needs(capture);
+    app.add_option("--from", options.from, "Capture: first second of the demo")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(capture)
+        ->capture_default_str();
+    app.add_option("--to", options.to, "Capture: second to stop at (default: the end of the demo)")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(capture);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    OptionsS options;
+    CLI::App app{"", "zentavox"};
+    addOptions(app, options);
+    CLI11_PARSE(app, argc, argv);
+
+    if (options.verbose)
+        setDebugOutputEnabled(true);
+
+    // Files named on the command line are read before any window opens, so
+    // a wrong path is reported at once.
+    DemoBytesS bytes;
+    if (!options.document.empty()) {
+        if (!readFile(options.document, bytes.documentFile))
+            return -1;
+        bytes.documentGiven = true;
+    }
+    if (!options.music.empty()) {
+        if (!readFile(options.music, bytes.musicFile))
+            return -1;
+        bytes.musicGiven = true;
+    }
+
+    if (options.glInfo)
+        return printGLInformation();
+    if (!options.capture.empty())
+        return captureDemoToOutput(options, bytes);
+    if (!platformHasDisplay())
+        return noDisplay();
+    return play(options, bytes);
+}
