@@ -1,6 +1,7 @@
 #include "player/builtin_classes.h"
 
 #include "device/device_classes.h"
+#include "effects/effect_classes.h"
 #include "importers/image/image_classes.h"
 #include "plugin/class_registry.h"
 
@@ -13,8 +14,8 @@ int registerBuiltInClasses(ClassRegistryC& registry)
         jpgImageClassDesc(),
         pngImageClassDesc(),
         nullptr, // ZED Azerer
-        nullptr, // Z-Uvizi
-        nullptr, // Pixel Copy
+        zUviziClassDesc(),
+        pixelCopyClassDesc(),
     };
     int count = 0;
     for (PluginClass::ClassDescC* desc : classes) {
