@@ -8,3 +8,4 @@ class App;
 // the exit code it wants through the callback it installs.
 void addChunksCommand(CLI::App& app, int& exitCode);
 void addDumpCommand(CLI::App& app, int& exitCode);
+void addRenderCommand(CLI::App& app, int& exitCode);

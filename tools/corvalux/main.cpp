@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     int exitCode = 0;
     addChunksCommand(app, exitCode);
     addDumpCommand(app, exitCode);
+    addRenderCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }
