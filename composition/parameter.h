@@ -59,7 +59,8 @@ public:
     virtual int getKind() const = 0;
     virtual void setName(const char* name) { name_ = name ? name : ""; }
     virtual const char* getName() const { return name_.c_str(); }
-    // Takes ownership of the controller (releasing the previous one).
+    // Takes ownership of the controller and releases the previous one; a
+    // restore copy only lets go of the one it shares.
     virtual void setController(AnimControllerC* controller);
     virtual AnimControllerC* getController() const { return controller_.get(); }
     virtual void setIncrement(float increment) = 0;

@@ -196,13 +196,17 @@ TEST_F(FileListTest, RemoveFileHandsTheHandleToTheRecord)
 {
     RecordingUndoC record;
     list->setUndoLink(&record);
-    add("first.png");
+    FileHandleC* first = add("first.png");
     FileHandleC* second = add("second.png");
     EXPECT_EQ(list->removeFile(2), 2) << "out of range";
     EXPECT_EQ(list->removeFile(-1), 2);
     EXPECT_EQ(list->removeFile(0), 1);
     EXPECT_EQ(list->getFile(0), second);
     ASSERT_EQ(record.removed.size(), 1u);
+    EXPECT_EQ(record.removed[0].get(), first);
+    // The record owns the importer along with the handle.
+    first->getImporter()->release();
+    EXPECT_EQ(released, (std::vector<std::string>{"first.png"}));
     list->setUndoLink(nullptr);
 }
 
