@@ -143,8 +143,10 @@ int ImageImporterC::loadData(ChunkReaderC& reader)
     if (int result = reader.readU32(size); result != CHUNK_OK)
         return result;
     // The size comes from the document: a block larger than its chunk is
-    // damage, refused before anything is allocated for it.
-    if (size > reader.chunkSize() - sizeof size)
+    // damage, refused before anything is allocated for it. (The reader does
+    // not stop reads at the chunk's end, so the size itself may come from
+    // the next chunk's bytes.)
+    if (reader.chunkSize() < sizeof size || size > reader.chunkSize() - sizeof size)
         return CHUNK_READ_ERROR;
     auto bytes = std::make_shared<BytesT>(size);
     if (int result = reader.read(bytes->data(), size); result != CHUNK_OK)

@@ -239,6 +239,12 @@ TEST_F(JpgImage, LoadFailsWithoutPictureDataOrWithADamagedDataChunk)
               CHUNK_READ_ERROR);
     EXPECT_FALSE(tooLong->isLoaded());
 
+    // A data chunk too short for its size field, followed by bytes that
+    // would read as a huge size.
+    auto tooShort = newJpg();
+    EXPECT_EQ(loadImporter(*tooShort, documentWith({{0x3000, 1, {1, 2}}, {0x7000, 1, {0xFF, 0xFF, 0xFF, 0xFF}}})),
+              CHUNK_READ_ERROR);
+
     // Nothing saved for it either: the data chunk is written only when loaded.
     const Bytes saved = saveImporter(*none);
     auto reloaded = newJpg();
