@@ -161,8 +161,8 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
     // Made now and shown after the choice, as the same frame.
     std::unique_ptr<DialogC> loading = createDialog(DIALOG_LOADING, nullptr, nullptr);
 
-    if (options.windowed || options.fullScreen || options.desktopFullScreen) {
-        g_fullScreen = !options.windowed;
+    if (options.windowed || options.fullScreen) {
+        g_fullScreen = options.fullScreen;
     } else {
         const int choice = dialogBox(DIALOG_SETUP, setupDialogProc, nullptr);
         if (choice == -1) {
@@ -285,10 +285,9 @@ void addOptions(CLI::App& app, OptionsS& options)
     CLI::Option* fullScreen =
         app.add_flag("--fullscreen", options.fullScreen, "Play full screen, without the setup window");
     CLI::Option* desktop = app.add_flag("--desktop-fullscreen", options.desktopFullScreen,
-                                        "Play full screen at the desktop's resolution (no display-mode change), "
-                                        "without the setup window");
-    windowed->excludes(fullScreen, desktop);
-    fullScreen->excludes(desktop);
+                                        "Full screen covers the desktop at its own resolution instead of "
+                                        "changing the display mode");
+    windowed->excludes(fullScreen);
     app.add_option("--document", options.document,
                    "Play this document instead of the built-in demo; its music is the file it names, unless "
                    "--music gives one")

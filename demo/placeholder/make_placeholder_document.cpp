@@ -1,9 +1,12 @@
 // Writes the stand-in demo that the player embeds until the real one exists:
 // a composition of four seconds without layers, played by the OpenGL device,
-// with the soundtrack the build makes next to it.
+// with the soundtrack the build makes next to it. Tests ask for a longer
+// one, which only Escape or the close box ends in time.
 //
-//   make_placeholder_document OUTPUT
+//   make_placeholder_document OUTPUT [SECONDS]
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "composition/composition.h"
 #include "document/chunk_status.h"
@@ -17,6 +20,7 @@ namespace {
 // 120 beats a minute, 4 subdivisions a beat, 256 ticks a subdivision.
 constexpr int32_t kTicksPerSecond = 120 * 4 * 256 / 60;
 constexpr int32_t kSeconds = 4;
+constexpr int32_t kMaxSeconds = INT32_MAX / kTicksPerSecond;
 
 // The device stores no settings of its own, so its chunk is the class and
 // the name; writing it here keeps the OpenGL device (and its windowing) out
@@ -33,8 +37,14 @@ void writeDeviceChunk(ChunkWriterC& writer)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_placeholder_document OUTPUT\n");
+    int32_t seconds = kSeconds;
+    if (argc == 3) {
+        char* end = nullptr;
+        const long value = std::strtol(argv[2], &end, 10);
+        seconds = *end == '\0' && value > 0 && value <= kMaxSeconds ? static_cast<int32_t>(value) : 0;
+    }
+    if ((argc != 2 && argc != 3) || seconds == 0) {
+        std::fprintf(stderr, "usage: make_placeholder_document OUTPUT [SECONDS]\n");
         return 2;
     }
 
@@ -46,7 +56,7 @@ int main(int argc, char** argv)
     composition.setName("Zentavox");
     composition.setSize(640, 480);
     composition.setTempo(120, 4);
-    composition.setLength(kSeconds * kTicksPerSecond);
+    composition.setLength(seconds * kTicksPerSecond);
 
     ChunkWriterC writer;
     if (writer.open(argv[1], DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH) != CHUNK_OK) {

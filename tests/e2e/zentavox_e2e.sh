@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# The zentavox program from the outside, one case per run:
+#
+#   zentavox_e2e.sh CASE ZENTAVOX WORK_DIR [SEND_CLOSE_REQUEST]
+#
+# Cases that need a display run under xvfb-run (see CMakeLists.txt). No step
+# waits unbounded; a failure prints the program's output.
+set -u
+case_name=$1
+zentavox=$2
+work=$3
+close_request=${4:-}
+
+# No sound card in tests; load failures reported on standard error instead of
+# in a box that would wait for a click.
+export SDL_AUDIODRIVER=dummy
+export ZENTAVOX_MESSAGE_BOXES=stderr
+
+out=$work/$case_name.out
+err=$work/$case_name.err
+# Ten minutes long: ends in a test's time only by Escape or the close request.
+long=$work/long.zvx
+pid=
+rc=
+
+fail() {
+  echo "FAIL ($case_name): $*"
+  echo "--- standard output"; cat "$out" 2>/dev/null
+  echo "--- standard error"; cat "$err" 2>/dev/null
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+start() {
+  "$zentavox" "$@" >"$out" 2>"$err" &
+  pid=$!
+}
+
+run() {
+  "$zentavox" "$@" >"$out" 2>"$err"
+  rc=$?
+}
+
+# Waits up to $1 seconds for the program to end; its exit code goes to rc.
+finish() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      rc=$?
+      pid=
+      return
+    fi
+    sleep 0.1
+  done
+  fail "still running after $1 s"
+}
+
+expect_exit() {
+  [[ $rc == "$1" ]] || fail "exit code $rc, expected $1"
+}
+
+# The first window whose name matches, waiting up to 15 s for it.
+window() {
+  local id
+  id=$(timeout 15 xdotool search --sync --name "$1" 2>/dev/null | head -n 1)
+  [[ -n $id ]] || fail "no window named '$1'"
+  echo "$id"
+}
+
+geometry() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p'
+}
+
+expect_geometry() {
+  local size
+  size=$(geometry "$1")
+  [[ $size == "$2" ]] || fail "window is $size, expected $2"
+}
+
+# The player's window title is "Corvalux Player <n>".
+player_window() { window '^Corvalux Player'; }
+setup_window() { window '^Zentavox$'; }
+
+case $case_name in
+no_display)
+  run
+  expect_exit 3
+  grep -q -- '--capture out.mp4' "$err" || fail "no hint at --capture"
+  ;;
+gl_info)
+  run --gl-info
+  expect_exit 0
+  grep -q '^RENDERER:$' "$out" && grep -q '^VERSION:$' "$out" || fail "no renderer or version"
+  ! grep -q $'\r' "$out" || fail "carriage returns in the output"
+  ;;
+capture_frames)
+  rm -rf "$work/frames"
+  run --capture "$work/frames/" --fps 4 --size 320x240 --to 1
+  expect_exit 0
+  count=$(ls "$work/frames" | grep -c '^frame_.*\.png$')
+  [[ $count == 4 ]] || fail "$count frames, expected 4 (0, 0.25, 0.5, 0.75 s)"
+  # Width and height are the big-endian words at 16 and 20 of a PNG.
+  size=$(od -An -tu1 -j16 -N8 "$work/frames/frame_000000.png" | tr -s ' ')
+  [[ $size == " 0 0 1 64 0 0 0 240" ]] || fail "first frame's size bytes are$size, expected 320 x 240"
+  grep -q "$work/frames/" "$out" || fail "the output place is not reported"
+  ;;
+windowed_escape)
+  start --windowed --document "$long"
+  w=$(player_window)
+  expect_geometry "$w" 640x480
+  sleep 0.5
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
+  ;;
+windowed_close)
+  start --windowed --document "$long"
+  w=$(player_window)
+  sleep 0.5
+  "$close_request" "$w" || fail "close request not sent"
+  finish 10
+  expect_exit 0
+  ;;
+demo_to_the_end)
+  # The built-in placeholder lasts four seconds and ends by itself.
+  start --windowed --verbose
+  player_window >/dev/null
+  finish 30
+  expect_exit 0
+  grep -q 'load music data from memory' "$err" || fail "the built-in music was not used"
+  ;;
+broken_document)
+  printf 'not a demo document' >"$work/broken.zvx"
+  head -c 40 "$long" >"$work/truncated.zvx"
+  for document in broken truncated; do
+    start --windowed --document "$work/$document.zvx"
+    finish 15
+    expect_exit 255
+    grep -q 'Load Error' "$err" || fail "$document: no \"Load Error\" box"
+  done
+  # The last run: a document cut inside its first chunk.
+  grep -q 'Loading file failed.' "$err" || fail "truncated: not reported as a failed load"
+  ;;
+setup_enter)
+  # Full screen is checked at first; with --desktop-fullscreen it covers
+  # Xvfb's one display mode instead of searching for another.
+  start --desktop-fullscreen --document "$long"
+  s=$(setup_window)
+  expect_geometry "$s" 302x274
+  xdotool key --window "$s" Return
+  w=$(player_window)
+  expect_geometry "$w" 1280x1024
+  sleep 0.5
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
+  ;;
+setup_space_enter)
+  # Space unchecks "Fullscreen", which has the focus at first.
+  start --document "$long"
+  s=$(setup_window)
+  xdotool key --window "$s" space
+  xdotool key --window "$s" Return
+  w=$(player_window)
+  expect_geometry "$w" 640x480
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
+  ;;
+setup_mouse)
+  # The check box's label, then "Play" (window coordinates).
+  start --document "$long"
+  s=$(setup_window)
+  xdotool mousemove --window "$s" 40 255 click 1
+  xdotool mousemove --window "$s" 183 252 click 1
+  w=$(player_window)
+  expect_geometry "$w" 640x480
+  "$close_request" "$w" || fail "close request not sent"
+  finish 10
+  expect_exit 0
+  ;;
+setup_escape | setup_close)
+  start --verbose
+  s=$(setup_window)
+  if [[ $case_name == setup_escape ]]; then
+    xdotool key --window "$s" Escape
+  else
+    "$close_request" "$s" || fail "close request not sent"
+  fi
+  finish 10
+  expect_exit 0
+  ! grep -q 'load music data' "$err" || fail "the demo was started"
+  ;;
+*)
+  echo "zentavox_e2e.sh: unknown case $case_name" >&2
+  exit 2
+  ;;
+esac
+echo "ok ($case_name)"
