@@ -29,37 +29,64 @@ void outputMessage(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrorS*>(info->err)->recovery, 1);
 }
 
-// Everything libjpeg may jump out of lives here and holds only plain values,
-// so the jump skips no destructor; `pixels` is owned by the caller.
-bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, uint8_t*& pixels,
-                size_t& capacity, JDIMENSION& width, JDIMENSION& height)
+// What a decode builds, kept by the caller of guardedDecode so that it is
+// still valid after libjpeg jumps back. Plain values only: the jump skips
+// no destructor.
+struct JpegBuildS {
+    jpeg_source_mgr source; // lives as long as the decompressor
+    uint8_t* pixels;
+    size_t capacity;
+    JDIMENSION width;
+    JDIMENSION height;
+};
+
+bool refuse(JDIMENSION width, JDIMENSION height)
 {
-    JpegMemorySourceS source;
-    setJpegMemorySource(&info, source, data, size);
+    debugPrintf("JPEG: picture of %ux%u refused\n", width, height);
+    return false;
+}
+
+bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, JpegBuildS& build)
+{
+    setJpegMemorySource(&info, build.source, data, size);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     info.quantize_colors = FALSE;
     jpeg_calc_output_dimensions(&info);
-    width = info.output_width;
-    height = info.output_height;
-    const size_t rowSize = static_cast<size_t>(width) * 3;
+    const JDIMENSION width = info.output_width;
+    const JDIMENSION height = info.output_height;
     if (width == 0 || height == 0 || info.output_components != 3 || width > JPEG_MAX_DIMENSION ||
-        height > JPEG_MAX_DIMENSION ||
-        (capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height), 3)) > MAX_DECODED_BYTES) {
-        debugPrintf("JPEG: picture of %ux%u refused\n", width, height);
+        height > JPEG_MAX_DIMENSION)
+        return refuse(width, height);
+    build.capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height), 3);
+    if (build.capacity > MAX_DECODED_BYTES)
+        return refuse(width, height);
+    build.pixels = new (std::nothrow) uint8_t[build.capacity];
+    if (!build.pixels)
         return false;
-    }
-    pixels = new (std::nothrow) uint8_t[capacity];
-    if (!pixels)
-        return false;
+    build.width = width;
+    build.height = height;
+
+    const size_t rowSize = static_cast<size_t>(width) * 3;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * rowSize;
+        JSAMPROW row = build.pixels + static_cast<size_t>(info.output_scanline) * rowSize;
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false; // cannot happen with a memory source, which never suspends
     }
     jpeg_finish_decompress(&info);
     return true;
+}
+
+// The recovery point; it has no locals of its own, so nothing it holds can
+// be left indeterminate by the jump.
+bool guardedDecode(jpeg_decompress_struct& info, JpegErrorS& error, const uint8_t* data, size_t size,
+                   JpegBuildS& build)
+{
+    if (setjmp(error.recovery) != 0)
+        return false;
+    jpeg_create_decompress(&info);
+    return decodeInto(info, data, size, build);
 }
 
 } // namespace
@@ -75,28 +102,21 @@ bool decodeJpeg(const uint8_t* data, size_t size, RawImageC& image)
     error.manager.error_exit = errorExit;
     error.manager.output_message = outputMessage;
 
-    uint8_t* pixels = nullptr;
-    size_t capacity = 0;
-    JDIMENSION width = 0;
-    JDIMENSION height = 0;
-    bool decoded = false;
-    if (setjmp(error.recovery) == 0) {
-        jpeg_create_decompress(&info);
-        decoded = decodeInto(info, data, size, pixels, capacity, width, height);
-    }
+    JpegBuildS build{};
+    const bool decoded = guardedDecode(info, error, data, size, build);
     jpeg_destroy_decompress(&info);
 
-    std::shared_ptr<uint8_t[]> block(pixels);
+    std::shared_ptr<uint8_t[]> block(build.pixels);
     if (!decoded)
         return false;
-    image.width = static_cast<int32_t>(width);
-    image.height = static_cast<int32_t>(height);
+    image.width = static_cast<int32_t>(build.width);
+    image.height = static_cast<int32_t>(build.height);
     image.bitsPerPixel = 24;
     image.alphaBits = 0;
     image.components = 3;
     image.pixelBytes = 3;
     image.pixels = std::move(block);
-    image.capacity = capacity;
+    image.capacity = build.capacity;
     image.palette.reset();
     return true;
 }

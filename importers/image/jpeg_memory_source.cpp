@@ -37,16 +37,14 @@ void skipInputData(j_decompress_ptr info, long count)
 
 } // namespace
 
-void setJpegMemorySource(j_decompress_ptr info, JpegMemorySourceS& source, const uint8_t* data, size_t size)
+void setJpegMemorySource(j_decompress_ptr info, jpeg_source_mgr& source, const uint8_t* data, size_t size)
 {
-    source.data = data;
-    source.size = size;
-    source.manager.init_source = initSource;
-    source.manager.fill_input_buffer = fillInputBuffer;
-    source.manager.skip_input_data = skipInputData;
-    source.manager.resync_to_restart = jpeg_resync_to_restart;
-    source.manager.term_source = termSource;
-    source.manager.next_input_byte = data;
-    source.manager.bytes_in_buffer = size;
-    info->src = &source.manager;
+    source.init_source = initSource;
+    source.fill_input_buffer = fillInputBuffer;
+    source.skip_input_data = skipInputData;
+    source.resync_to_restart = jpeg_resync_to_restart;
+    source.term_source = termSource;
+    source.next_input_byte = data;
+    source.bytes_in_buffer = size;
+    info->src = &source;
 }

@@ -11,12 +11,7 @@
 // asks to skip past its end, the source ends the stream with an end-of-image
 // marker (and libjpeg's "premature end" warning) instead of reading beyond
 // the block; libjpeg then finishes the picture with what it has.
-struct JpegMemorySourceS {
-    jpeg_source_mgr manager; // first, so libjpeg's pointer is ours
-    const uint8_t* data;
-    size_t size;
-};
-
+//
 // Installs `source` (which must outlive the decompression) as the data
-// source of `info`.
-void setJpegMemorySource(j_decompress_ptr info, JpegMemorySourceS& source, const uint8_t* data, size_t size);
+// source of `info`, reading `size` bytes at `data`.
+void setJpegMemorySource(j_decompress_ptr info, jpeg_source_mgr& source, const uint8_t* data, size_t size);

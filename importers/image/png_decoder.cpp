@@ -25,7 +25,9 @@ struct PngSourceS {
     size_t position;
 };
 
-// What a decode builds; plain pointers only, since libpng leaves by a jump.
+// What a decode builds, kept by the caller of guardedDecode so that it is
+// still valid after libpng jumps back; plain pointers only, since the jump
+// skips destructors.
 struct PngBuildS {
     uint8_t* pixels;
     size_t capacity;
@@ -51,6 +53,12 @@ void readData(png_structp png, png_bytep out, size_t length)
 void onWarning(png_structp, png_const_charp message)
 {
     debugPrintf("PNG warning: %s\n", message);
+}
+
+bool refuse(png_uint_32 width, png_uint_32 height)
+{
+    debugPrintf("PNG: picture of %ux%u refused\n", width, height);
+    return false;
 }
 
 bool gammaUsable(double gamma)
@@ -110,12 +118,12 @@ bool decodeInto(png_structp png, png_infop info, png_infop endInfo, const PngDec
 
     const size_t rowBytes = png_get_rowbytes(png, info);
     const size_t pixelBytes = rowBytes / width;
-    if (pixelBytes == 0 || pixelBytes * width != rowBytes || rowBytes > MAX_DECODED_BYTES / height ||
-        (build.capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height),
-                                           static_cast<int>(pixelBytes))) > MAX_DECODED_BYTES) {
-        debugPrintf("PNG: picture of %ux%u refused\n", width, height);
-        return false;
-    }
+    if (pixelBytes == 0 || pixelBytes * width != rowBytes || rowBytes > MAX_DECODED_BYTES / height)
+        return refuse(width, height);
+    build.capacity =
+        pictureBlockSize(static_cast<int>(width), static_cast<int>(height), static_cast<int>(pixelBytes));
+    if (build.capacity > MAX_DECODED_BYTES)
+        return refuse(width, height);
     build.pixels = new (std::nothrow) uint8_t[build.capacity];
     build.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!build.pixels || !build.rows)
@@ -170,6 +178,16 @@ bool decodeInto(png_structp png, png_infop info, png_infop endInfo, const PngDec
     return true;
 }
 
+// The recovery point; it has no locals of its own, so nothing it holds can
+// be left indeterminate by libpng's jump.
+bool guardedDecode(png_structp png, png_infop info, png_infop endInfo, const PngDecodeOptionsS& options,
+                   PngBuildS& build)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    return decodeInto(png, info, endInfo, options, build);
+}
+
 } // namespace
 
 bool decodePng(const uint8_t* data, size_t size, const PngDecodeOptionsS& options, PngPictureS& picture)
@@ -190,9 +208,7 @@ bool decodePng(const uint8_t* data, size_t size, const PngDecodeOptionsS& option
     png_set_read_fn(png, &source, readData);
     PngPictureS result;
     PngBuildS build{nullptr, 0, nullptr, &result};
-    bool decoded = false;
-    if (setjmp(png_jmpbuf(png)) == 0)
-        decoded = decodeInto(png, info, endInfo, options, build);
+    const bool decoded = guardedDecode(png, info, endInfo, options, build);
     png_destroy_read_struct(&png, &info, &endInfo);
 
     std::free(build.rows);
