@@ -110,11 +110,11 @@ PixelCopyEffectC::PixelCopyEffectC(EditableObjectC* restoreSource)
         gizmo->addParam(type);
         for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
             gizmo->addParam(FloatParameterC::createParam(gizmo, SCALE_LABELS[channel], 1.0f,
-                                                         PIXEL_COPY_RED_SCALE + channel, 1, animatable, 0.0f, 100.0f,
+                                                         pixelCopyScaleId(channel), 1, animatable, 0.0f, 100.0f,
                                                          0.01f));
         for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
             gizmo->addParam(FloatParameterC::createParam(gizmo, BIAS_LABELS[channel], 0.0f,
-                                                         PIXEL_COPY_RED_BIAS + channel, 1, animatable, -1000.0f,
+                                                         pixelCopyBiasId(channel), 1, animatable, -1000.0f,
                                                          1000.0f, 0.01f));
         gizmo->addParam(IntParameterC::createParam(gizmo, "Shift", 0, PIXEL_COPY_SHIFT, 1, animatable, 0, 100, 1));
         gizmo->addParam(IntParameterC::createParam(gizmo, "Offset", 0, PIXEL_COPY_OFFSET, 1, animatable, 0, 1000, 1));
@@ -232,8 +232,8 @@ void PixelCopyEffectC::evalState(int32_t time, TimeContextC*)
     copyType_ = type >= 0 && type < 3 ? static_cast<int32_t>(COPY_TYPES[type]) : type;
     zoom_ = vector2At(attributes, PIXEL_COPY_ZOOM, time, {1.0f, 1.0f});
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
-        scales_[channel] = floatAt(attributes, PIXEL_COPY_RED_SCALE + channel, time, 1.0f);
-        biases_[channel] = floatAt(attributes, PIXEL_COPY_RED_BIAS + channel, time, 0.0f);
+        scales_[channel] = floatAt(attributes, pixelCopyScaleId(channel), time, 1.0f);
+        biases_[channel] = floatAt(attributes, pixelCopyBiasId(channel), time, 0.0f);
     }
     indexShift_ = intAt(attributes, PIXEL_COPY_SHIFT, time, 0);
     indexOffset_ = intAt(attributes, PIXEL_COPY_OFFSET, time, 0);

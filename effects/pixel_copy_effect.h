@@ -30,6 +30,15 @@ enum PixelCopyAttributesParamE : int32_t {
 // Pixel-transfer channels in the order of the scale and bias parameters.
 enum PixelChannelE : int { CHANNEL_RED, CHANNEL_GREEN, CHANNEL_BLUE, CHANNEL_ALPHA, CHANNEL_DEPTH, CHANNEL_COUNT };
 
+constexpr int32_t pixelCopyScaleId(int channel)
+{
+    return static_cast<int32_t>(PIXEL_COPY_RED_SCALE) + channel;
+}
+constexpr int32_t pixelCopyBiasId(int channel)
+{
+    return static_cast<int32_t>(PIXEL_COPY_RED_BIAS) + channel;
+}
+
 // The "Pixel Copy" effect: copies a rectangle of what the frame already
 // holds (colour, depth or stencil values) to another place with OpenGL's
 // pixel copy, through the pixel-transfer scale and bias (or index shift and
