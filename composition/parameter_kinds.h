@@ -46,6 +46,8 @@ public:
         getValue(time, value);
         return value;
     }
+    // The last value set or loaded, whatever the controller says.
+    int32_t storedValue() const { return value_; }
 
 protected:
     IntParameterC(GizmoBaseC* parent, const char* name, int32_t value, int32_t id, int32_t style, bool animatable,
@@ -94,6 +96,7 @@ public:
         getValue(time, value);
         return value;
     }
+    float storedValue() const { return value_; }
 
 protected:
     FloatParameterC(GizmoBaseC* parent, const char* name, float value, int32_t id, int32_t style, bool animatable,
@@ -138,6 +141,7 @@ public:
         getValue(time, value);
         return value;
     }
+    Vector2C storedValue() const { return value_; }
 
 protected:
     Vector2ParameterC(GizmoBaseC* parent, const char* name, Vector2C value, int32_t id, int32_t style,
@@ -183,6 +187,7 @@ public:
         getValue(time, value);
         return value;
     }
+    Vector3C storedValue() const { return value_; }
 
 protected:
     Vector3ParameterC(GizmoBaseC* parent, const char* name, Vector3C value, int32_t id, int32_t style,
@@ -226,6 +231,7 @@ public:
         getValue(time, value);
         return value;
     }
+    ColorC storedValue() const { return value_; }
 
 protected:
     ColorParameterC(GizmoBaseC* parent, const char* name, ColorC value, int32_t id, int32_t style, bool animatable,

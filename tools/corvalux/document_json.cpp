@@ -236,22 +236,30 @@ public:
     }
 
 private:
-    // The stored value: for animated parameters what the controller would not
-    // override, i.e. the last value set.
+    // The last value set or loaded, which the controller overrides while the
+    // parameter is animated.
     Json storedValueJson(const ParameterC& param) const
     {
-        if (param.getKind() == PARAM_TEXT || param.getKind() == PARAM_FILE)
+        switch (param.getKind()) {
+        case PARAM_INT:
+            return static_cast<const IntParameterC&>(param).storedValue();
+        case PARAM_FLOAT:
+            return floatJson(static_cast<const FloatParameterC&>(param).storedValue());
+        case PARAM_VECTOR2: {
+            const Vector2C v = static_cast<const Vector2ParameterC&>(param).storedValue();
+            return Json::array({floatJson(v.x), floatJson(v.y)});
+        }
+        case PARAM_VECTOR3: {
+            const Vector3C v = static_cast<const Vector3ParameterC&>(param).storedValue();
+            return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)});
+        }
+        case PARAM_COLOR: {
+            const ColorC c = static_cast<const ColorParameterC&>(param).storedValue();
+            return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
+        }
+        default:
             return valueJson(param, 0);
-        // Reading at any time gives the stored value when the controller does
-        // not take part; otherwise read it without the controller's help.
-        if (!param.isAnimated())
-            return valueJson(param, 0);
-        ParameterC& mutableParam = const_cast<ParameterC&>(param);
-        uint32_t flags = param.getFlags();
-        mutableParam.setFlags(flags & ~PARAM_FLAG_ANIMATED);
-        Json value = valueJson(param, 0);
-        mutableParam.setFlags(flags);
-        return value;
+        }
     }
 
     Json fileIndexJson(const FileHandleC* handle) const
