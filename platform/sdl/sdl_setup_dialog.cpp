@@ -312,7 +312,7 @@ private:
     void waitForInput()
     {
         // Only the desktop has input to wait for; SDL wakes up with it.
-        if (glBackend() == GLBackendE::SDL && !window_->isHeadless())
+        if (window_ && !window_->isHeadless())
             SDL_WaitEventTimeout(nullptr, 100);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

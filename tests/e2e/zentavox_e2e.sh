@@ -60,12 +60,18 @@ expect_exit() {
   [[ $rc == "$1" ]] || fail "exit code $rc, expected $1"
 }
 
-# The first window whose name matches, waiting up to 15 s for it.
+# The first shown window whose name matches goes to `found`, waiting up to 15 s
+# for it. xdotool gives up on the whole search when any window vanishes
+# while it looks (the loading window does), so it is asked again.
 window() {
-  local id
-  id=$(timeout 15 xdotool search --sync --name "$1" 2>/dev/null | head -n 1)
-  [[ -n $id ]] || fail "no window named '$1'"
-  echo "$id"
+  local i
+  found=
+  for ((i = 0; i < 150; i++)); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $found ]] && return
+    sleep 0.1
+  done
+  fail "no window named '$1'"
 }
 
 geometry() {
@@ -79,8 +85,14 @@ expect_geometry() {
 }
 
 # The player's window title is "Corvalux Player <n>".
-player_window() { window '^Corvalux Player'; }
-setup_window() { window '^Zentavox$'; }
+player_window() {
+  window '^Corvalux Player'
+  w=$found
+}
+setup_window() {
+  window '^Zentavox$'
+  s=$found
+}
 
 case $case_name in
 no_display)
@@ -107,7 +119,7 @@ capture_frames)
   ;;
 windowed_escape)
   start --windowed --document "$long"
-  w=$(player_window)
+  player_window
   expect_geometry "$w" 640x480
   sleep 0.5
   xdotool key --window "$w" Escape
@@ -116,7 +128,7 @@ windowed_escape)
   ;;
 windowed_close)
   start --windowed --document "$long"
-  w=$(player_window)
+  player_window
   sleep 0.5
   "$close_request" "$w" || fail "close request not sent"
   finish 10
@@ -125,7 +137,7 @@ windowed_close)
 demo_to_the_end)
   # The built-in placeholder lasts four seconds and ends by itself.
   start --windowed --verbose
-  player_window >/dev/null
+  player_window
   finish 30
   expect_exit 0
   grep -q 'load music data from memory' "$err" || fail "the built-in music was not used"
@@ -146,10 +158,10 @@ setup_enter)
   # Full screen is checked at first; with --desktop-fullscreen it covers
   # Xvfb's one display mode instead of searching for another.
   start --desktop-fullscreen --document "$long"
-  s=$(setup_window)
+  setup_window
   expect_geometry "$s" 302x274
   xdotool key --window "$s" Return
-  w=$(player_window)
+  player_window
   expect_geometry "$w" 1280x1024
   sleep 0.5
   xdotool key --window "$w" Escape
@@ -159,10 +171,10 @@ setup_enter)
 setup_space_enter)
   # Space unchecks "Fullscreen", which has the focus at first.
   start --document "$long"
-  s=$(setup_window)
+  setup_window
   xdotool key --window "$s" space
   xdotool key --window "$s" Return
-  w=$(player_window)
+  player_window
   expect_geometry "$w" 640x480
   xdotool key --window "$w" Escape
   finish 10
@@ -171,10 +183,10 @@ setup_space_enter)
 setup_mouse)
   # The check box's label, then "Play" (window coordinates).
   start --document "$long"
-  s=$(setup_window)
+  setup_window
   xdotool mousemove --window "$s" 40 255 click 1
   xdotool mousemove --window "$s" 183 252 click 1
-  w=$(player_window)
+  player_window
   expect_geometry "$w" 640x480
   "$close_request" "$w" || fail "close request not sent"
   finish 10
@@ -182,7 +194,7 @@ setup_mouse)
   ;;
 setup_escape | setup_close)
   start --verbose
-  s=$(setup_window)
+  setup_window
   if [[ $case_name == setup_escape ]]; then
     xdotool key --window "$s" Escape
   else
