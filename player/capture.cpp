@@ -158,6 +158,11 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
     schedule.beatsPerMinute = composition.getBeatsPerMinute();
     schedule.subdivisionsPerBeat = composition.getSubdivisionsPerBeat();
     const int64_t frames = schedule.frameCount();
+    if (frames == 0) {
+        std::fprintf(stderr, "capture: no frame to draw: %.3f s lies past the end of the composition\n",
+                     options.from);
+        return 1;
+    }
 
     CaptureOutputDescS desc;
     desc.path = options.out;
