@@ -156,6 +156,41 @@ TEST(EffectChunks, SaveLoadSaveIsByteIdenticalWithTheBuiltInLayout)
     }
 }
 
+TEST(EffectChunks, DuplicatesOwnTheirGizmosAndRestoreCopiesShareThem)
+{
+    struct CaseS {
+        const char* effect;
+        std::function<EffectC*()> make;
+        std::function<void(EffectC&)> edit;
+    } cases[] = {
+        {"Z-Uvizi", [] { return Z::createEffect(); }, editZUvizi},
+        {"Pixel Copy", [] { return PC::createEffect(); }, editPixelCopy},
+    };
+    for (const CaseS& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Owned<EffectC> original = adopt(c.make());
+        c.edit(*original);
+        const std::vector<uint8_t> saved = saveEffect(*original);
+
+        Owned<EffectC> twin = adopt(static_cast<EffectC*>(original->duplicate()));
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(saveEffect(*twin), saved);
+        for (int i = 0; i < twin->getGizmoCount(); ++i)
+            EXPECT_NE(twin->getGizmo(i), original->getGizmo(i)) << "gizmo " << i;
+        twin.reset();
+
+        // Releasing a restore copy leaves the shared gizmos alive, and the
+        // original takes its own gizmos back unchanged.
+        Owned<EffectC> undo = adopt(static_cast<EffectC*>(original->makeRestoreCopy()));
+        ASSERT_TRUE(undo);
+        for (int i = 0; i < undo->getGizmoCount(); ++i)
+            EXPECT_EQ(undo->getGizmo(i), original->getGizmo(i)) << "gizmo " << i;
+        original->restore(undo.get());
+        undo.reset();
+        EXPECT_EQ(saveEffect(*original), saved);
+    }
+}
+
 TEST(BorderGizmo, StoredShiftsReachTheirCornersAndOtherVersionsAreSkipped)
 {
     // "BL Shift" is stored in 0x8002 and "BR Shift" in 0x8003, the other way
