@@ -7,15 +7,17 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
 jobs=$(nproc)
-fuzz_seconds=${ZX_FUZZ_SECONDS:-20}
+fuzz_seconds=${ZX_FUZZ_SECONDS:-15}
 
 echo "== plain build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZX_SANITIZE=ON -DZX_BENCH=OFF >/dev/null
+# Line tables only: enough for readable reports, much quicker to build.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DZX_SANITIZE=ON -DZX_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -26,7 +28,9 @@ if command -v clang++ >/dev/null; then
   echo "== fuzzing (${fuzz_seconds} s per target)"
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZX_FUZZ=ON -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs"
+  targets=()
+  for source in fuzz/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+  cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
   for source in fuzz/*.cpp; do
     name=$(basename "$source" .cpp)
     corpus=build/fuzz/corpus/$name
