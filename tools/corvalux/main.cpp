@@ -7,6 +7,7 @@ int main(int argc, char** argv)
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
     int exitCode = 0;
+    addBuildCommand(app, exitCode);
     addChunksCommand(app, exitCode);
     addDumpCommand(app, exitCode);
     addRenderCommand(app, exitCode);

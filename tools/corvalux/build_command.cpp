@@ -1,0 +1,106 @@
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "document/chunk_status.h"
+#include "document/chunk_writer.h"
+#include "document/document.h"
+#include "player/builtin_classes.h"
+#include "plugin/class_registry.h"
+#include "plugin/device_context.h"
+#include "tools/corvalux/commands.h"
+#include "tools/corvalux/project_builder.h"
+#include "tools/corvalux/project_text.h"
+
+namespace {
+
+constexpr size_t MAX_REPORTED_ERRORS = 50;
+
+// Writes the whole document next to its destination and renames it into
+// place, so a failed build never leaves a partial document behind.
+bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file)
+            return false;
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            std::filesystem::remove(temporary);
+            return false;
+        }
+    }
+    std::error_code problem;
+    std::filesystem::rename(temporary, path, problem);
+    if (problem) {
+        std::filesystem::remove(temporary, problem);
+        return false;
+    }
+    return true;
+}
+
+int runBuild(const std::string& projectPath, const std::string& outputPath)
+{
+    std::ifstream file(projectPath, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "corvalux build: cannot open '%s'\n", projectPath.c_str());
+        return 3;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+
+    ProjectDiagnosticsC diagnostics;
+    ProjectJsonT project;
+    ClassRegistryC registry;
+    registerBuiltInClasses(registry);
+    DeviceContextC devices;
+    DocumentC document;
+    const std::filesystem::path baseDirectory = std::filesystem::path(projectPath).parent_path();
+    if (parseProjectText(text, project, diagnostics))
+        buildProjectDocument(project, baseDirectory, registry, document, devices, diagnostics);
+    if (!diagnostics.ok()) {
+        size_t reported = 0;
+        for (const ProjectErrorS& error : diagnostics.errors()) {
+            if (++reported > MAX_REPORTED_ERRORS) {
+                std::fprintf(stderr, "%s: ... and %zu more problems\n", projectPath.c_str(),
+                             diagnostics.errors().size() - MAX_REPORTED_ERRORS);
+                break;
+            }
+            if (error.path.empty())
+                std::fprintf(stderr, "%s: %s\n", projectPath.c_str(), error.message.c_str());
+            else
+                std::fprintf(stderr, "%s: %s: %s\n", projectPath.c_str(), error.path.c_str(), error.message.c_str());
+        }
+        std::fprintf(stderr, "corvalux build: '%s' not written\n", outputPath.c_str());
+        return 1;
+    }
+
+    MemoryChunkWriterC writer;
+    writer.openMemory(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
+    saveDocument(writer, document, &devices);
+    if (writer.close() != CHUNK_OK || !writeAtomically(outputPath, writer.data())) {
+        std::fprintf(stderr, "corvalux build: cannot write '%s'\n", outputPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+void addBuildCommand(CLI::App& app, int& exitCode)
+{
+    CLI::App* command = app.add_subcommand(
+        "build", "Build a document from a JSON project file: composition, markers, layers, effects with their "
+                 "parameters and keys, imported pictures, music file name (docs/project-format.md)");
+    static std::string project;
+    static std::string output;
+    command->add_option("PROJECT", project, "Project file (JSON; paths in it are relative to it)")->required();
+    command->add_option("-o,--output", output, "Document to write; nothing is written when the project has errors")
+        ->required();
+    command->callback([&exitCode] { exitCode = runBuild(project, output); });
+}

@@ -1,0 +1,232 @@
+#include "tools/corvalux/project_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "composition/root_object.h"
+#include "document/file_list.h"
+#include "document/importable.h"
+#include "importers/image/image_importer.h"
+#include "importers/image/png_image.h"
+#include "importers/image/texture_builder.h"
+#include "plugin/class_desc.h"
+#include "plugin/class_registry.h"
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool isImporterClass(const PluginClass::ClassDescC& desc)
+{
+    return desc.classType() == CLASS_TYPE_IMPORTER;
+}
+
+std::string importerNames(const ClassRegistryC& registry)
+{
+    std::string names;
+    for (int i = 0; i < registry.classCount(); ++i) {
+        const PluginClass::ClassDescC* desc = registry.classAt(i);
+        if (desc && isImporterClass(*desc))
+            names += (names.empty() ? "\"" : ", \"") + std::string(desc->name()) + "\"";
+    }
+    return names;
+}
+
+// The importer class named by "class", or else the one that claims the
+// path's extension.
+const PluginClass::ClassDescC* importerClass(const ProjectJsonT& entry, const std::string& path,
+                                             const JsonPathC& entryPath, const ClassRegistryC& registry,
+                                             ProjectDiagnosticsC& diagnostics)
+{
+    if (entry.contains("class")) {
+        const auto name = readString(entry["class"], entryPath / "class", diagnostics);
+        if (!name)
+            return nullptr;
+        for (int i = 0; i < registry.classCount(); ++i)
+            if (const PluginClass::ClassDescC* desc = registry.classAt(i); desc && isImporterClass(*desc) &&
+                                                                            *name == desc->name())
+                return desc;
+        diagnostics.error(entryPath / "class",
+                          "no importer class \"" + *name + "\"; the program has " + importerNames(registry));
+        return nullptr;
+    }
+    const std::string extension = std::filesystem::path(path).extension().string();
+    for (int i = 0; i < registry.classCount() && !extension.empty(); ++i) {
+        const PluginClass::ClassDescC* desc = registry.classAt(i);
+        if (!desc || !isImporterClass(*desc))
+            continue;
+        for (int e = 0; e < desc->extensionCount(); ++e)
+            if (desc->extension(e) && equalsIgnoringCase(extension.substr(1), desc->extension(e)))
+                return desc;
+    }
+    diagnostics.error(entryPath, "no importer claims the extension of \"" + path + "\"; name one with \"class\" (" +
+                                     importerNames(registry) + ")");
+    return nullptr;
+}
+
+// A mode as its number or as the code the importer's information text uses
+// ("BUILD", "SOLID", "BLEND3"...).
+std::optional<int32_t> readMode(const ProjectJsonT& value, int32_t lowest, int32_t highest,
+                                const char* (*code)(int32_t), const JsonPathC& path, ProjectDiagnosticsC& diagnostics)
+{
+    std::string codes;
+    for (int32_t mode = lowest; mode <= highest; ++mode)
+        codes += (codes.empty() ? "\"" : ", \"") + std::string(code(mode)) + "\"";
+    if (value.is_string()) {
+        for (int32_t mode = lowest; mode <= highest; ++mode)
+            if (equalsIgnoringCase(value.get_ref<const std::string&>(), code(mode)))
+                return mode;
+    } else if (value.is_number()) {
+        const std::optional<int32_t> mode = readInt(value, path, diagnostics);
+        if (!mode)
+            return std::nullopt;
+        if (*mode >= lowest && *mode <= highest)
+            return mode;
+    }
+    diagnostics.error(path, "expected a number from " + std::to_string(lowest) + " to " + std::to_string(highest) +
+                                " or one of " + codes);
+    return std::nullopt;
+}
+
+const char* mipmapName(int32_t mode) { return mipmapCode(mode); }
+const char* pngTransparencyName(int32_t mode) { return transparencyCode(mode, true); }
+const char* jpgTransparencyName(int32_t mode) { return transparencyCode(mode, false); }
+
+// Settings the importer takes before it imports; false when one is wrong.
+bool applySettings(ImportableI& importer, const ProjectJsonT& entry, const JsonPathC& path,
+                   ProjectDiagnosticsC& diagnostics)
+{
+    auto* image = dynamic_cast<ImageImporterC*>(&importer);
+    auto* png = dynamic_cast<PngImageC*>(&importer);
+    bool valid = true;
+    auto refuse = [&](const char* key) {
+        if (!entry.contains(key))
+            return false;
+        diagnostics.error(path / key, std::string("the \"") + importer.getClassName() + "\" importer has no " + key +
+                                          " setting");
+        valid = false;
+        return true;
+    };
+    for (const char* key : {"mipmap", "transparency", "stencil"})
+        if (!image)
+            refuse(key);
+    for (const char* key : {"gamma", "orientation"})
+        if (!png)
+            refuse(key);
+    if (!image)
+        return valid;
+
+    if (entry.contains("mipmap")) {
+        const auto mode = readMode(entry["mipmap"], MIPMAP_SIMPLE, MIPMAP_LEVEL_MAX, mipmapName, path / "mipmap",
+                                   diagnostics);
+        valid = valid && mode;
+        image->setMipmapMode(mode.value_or(0));
+    }
+    if (entry.contains("transparency")) {
+        // "Use alpha from PNG" is the PNG importer's alone.
+        const auto mode = png ? readMode(entry["transparency"], TRANSPARENCY_IMAGE_ALPHA, TRANSPARENCY_BLEND_MAX,
+                                         pngTransparencyName, path / "transparency", diagnostics)
+                              : readMode(entry["transparency"], TRANSPARENCY_SOLID, TRANSPARENCY_BLEND_MAX,
+                                         jpgTransparencyName, path / "transparency", diagnostics);
+        valid = valid && mode;
+        if (mode)
+            image->setTransparencyMode(*mode);
+    }
+    if (entry.contains("stencil")) {
+        const ProjectJsonT& stencil = entry["stencil"];
+        int32_t rgb[3] = {};
+        bool read = stencil.is_array() && stencil.size() == 3;
+        for (size_t i = 0; read && i < 3; ++i) {
+            read = stencil[i].is_number_integer() && stencil[i].get<int64_t>() >= 0 && stencil[i].get<int64_t>() <= 255;
+            rgb[i] = read ? stencil[i].get<int32_t>() : 0;
+        }
+        if (read)
+            image->setStencilColor(rgb[0], rgb[1], rgb[2]);
+        else
+            diagnostics.error(path / "stencil", "expected a colour [r, g, b] of integers from 0 to 255");
+        valid = valid && read;
+    }
+    if (png && entry.contains("gamma")) {
+        const auto gamma = readDouble(entry["gamma"], path / "gamma", diagnostics);
+        if (gamma && *gamma < 0.0)
+            diagnostics.error(path / "gamma", "the viewing gamma is positive (0 keeps the screen's 2.2)");
+        valid = valid && gamma && *gamma >= 0.0;
+        png->setViewingGamma(gamma.value_or(1.0));
+    }
+    if (png && entry.contains("orientation")) {
+        const auto orientation = readInt(entry["orientation"], path / "orientation", diagnostics);
+        const bool known = orientation && (*orientation == 0 || *orientation == 1);
+        if (orientation && !known)
+            diagnostics.error(path / "orientation", "expected 0 (top row first) or 1 (bottom row first)");
+        valid = valid && known;
+        png->setOrientation(orientation.value_or(1));
+    }
+    return valid;
+}
+
+// Imports one entry; null when it cannot be imported.
+ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const std::filesystem::path& baseDirectory,
+                         ClassRegistryC& registry, ProjectDiagnosticsC& diagnostics)
+{
+    if (!expectObject(entry, path, diagnostics,
+                      {"class", "path", "mipmap", "transparency", "stencil", "gamma", "orientation"}))
+        return nullptr;
+    if (!entry.contains("path")) {
+        diagnostics.error(path, "a file needs a \"path\"");
+        return nullptr;
+    }
+    const auto filePath = readString(entry["path"], path / "path", diagnostics);
+    if (!filePath)
+        return nullptr;
+    const PluginClass::ClassDescC* desc = importerClass(entry, *filePath, path, registry, diagnostics);
+    if (!desc)
+        return nullptr;
+    Owned<RootObjectC> object(registry.createByClass(desc->classId()));
+    auto* importer = dynamic_cast<ImportableI*>(object.get());
+    if (!importer) {
+        diagnostics.error(path, "the importer \"" + std::string(desc->name()) + "\" could not be created");
+        return nullptr;
+    }
+    if (!applySettings(*importer, entry, path, diagnostics))
+        return nullptr;
+
+    const std::filesystem::path resolved = std::filesystem::path(*filePath).is_absolute()
+                                               ? std::filesystem::path(*filePath)
+                                               : baseDirectory / *filePath;
+    std::error_code problem;
+    if (!std::filesystem::is_regular_file(resolved, problem)) {
+        diagnostics.error(path / "path", "no file \"" + *filePath + "\" next to the project");
+        return nullptr;
+    }
+    if (!importer->import(resolved.string().c_str(), nullptr)) {
+        diagnostics.error(path / "path", "the \"" + std::string(desc->name()) + "\" importer cannot read \"" +
+                                             *filePath + "\"");
+        return nullptr;
+    }
+    // The document names the file as the project does, not as this machine
+    // found it.
+    if (auto* image = dynamic_cast<ImageImporterC*>(importer))
+        image->setFileName(*filePath);
+    (void)object.release();
+    return importer;
+}
+
+} // namespace
+
+void importProjectFiles(const ProjectJsonT& entries, const JsonPathC& path,
+                        const std::filesystem::path& baseDirectory, ClassRegistryC& registry, FileListC& files,
+                        ProjectDiagnosticsC& diagnostics)
+{
+    if (!expectArray(entries, path, diagnostics))
+        return;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Owned<ImportableI> importer(importEntry(entries[i], path / i, baseDirectory, registry, diagnostics));
+        if (files.addFile(importer.get()))
+            (void)importer.release();
+    }
+}
