@@ -292,6 +292,9 @@ private:
 
     bool open()
     {
+        // A click that activates a Windows dialog also acts; SDL would drop a
+        // click that comes just after the window got the focus.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         GLWindowDescS desc;
         desc.title = title_.c_str();
         desc.style = GLWindowStyleE::Popup;

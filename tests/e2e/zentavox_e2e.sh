@@ -3,8 +3,9 @@
 #
 #   zentavox_e2e.sh CASE ZENTAVOX WORK_DIR [SEND_CLOSE_REQUEST]
 #
-# Cases that need a display run under xvfb-run (see CMakeLists.txt). No step
-# waits unbounded; a failure prints the program's output.
+# Cases that need a display start a virtual X server of their own (Xvfb) and
+# drive the program with xdotool; the others run without any display. No
+# step waits unbounded; a failure prints the program's output.
 set -u
 case_name=$1
 zentavox=$2
@@ -15,6 +16,13 @@ close_request=${4:-}
 # in a box that would wait for a click.
 export SDL_AUDIODRIVER=dummy
 export ZENTAVOX_MESSAGE_BOXES=stderr
+# In a sanitizer build the leak check at exit trips over the X and GL drivers
+# that SDL unloads as the program ends (leaks in code no longer mapped, now
+# and then a crash of the checker itself). The memory checks stay on; leaks
+# of the program's own code are the unit tests' to find.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+  export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
+fi
 
 out=$work/$case_name.out
 err=$work/$case_name.err
@@ -23,12 +31,30 @@ long=$work/long.zvx
 pid=
 rc=
 
+xvfb=
+
 fail() {
   echo "FAIL ($case_name): $*"
   echo "--- standard output"; cat "$out" 2>/dev/null
   echo "--- standard error"; cat "$err" 2>/dev/null
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
+}
+
+# Xvfb picks a free display number itself with -displayfd; xvfb-run -a can
+# hand the same number to two servers starting together.
+start_xvfb() {
+  local number= i
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/$case_name.display" 2>"$work/$case_name.xvfb" &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null' EXIT
+  for ((i = 0; i < 100; i++)); do
+    number=$(head -n 1 "$work/$case_name.display")
+    [[ -n $number ]] && break
+    sleep 0.1
+  done
+  [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/$case_name.xvfb")"
+  export DISPLAY=:$number
 }
 
 start() {
@@ -60,15 +86,16 @@ expect_exit() {
   [[ $rc == "$1" ]] || fail "exit code $rc, expected $1"
 }
 
-# The first shown window whose name matches goes to `found`, waiting up to 15 s
-# for it. xdotool gives up on the whole search when any window vanishes
+# The first shown window whose name matches goes to `found`, waiting up to
+# 15 s for it. xdotool gives up on the whole search when any window vanishes
 # while it looks (the loading window does), so it is asked again.
 window() {
-  local i
+  local deadline=$((SECONDS + 15))
   found=
-  for ((i = 0; i < 150; i++)); do
+  while ((SECONDS < deadline)); do
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
     [[ -n $found ]] && return
+    kill -0 "$pid" 2>/dev/null || fail "ended before a window named '$1' showed"
     sleep 0.1
   done
   fail "no window named '$1'"
@@ -93,6 +120,10 @@ setup_window() {
   window '^Zentavox$'
   s=$found
 }
+
+case $case_name in
+windowed_* | demo_* | broken_* | setup_*) start_xvfb ;;
+esac
 
 case $case_name in
 no_display)
