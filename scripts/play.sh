@@ -14,7 +14,7 @@ else
   bash scripts/install-deps.sh play video
 fi
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=OFF -DZX_BENCH=OFF >/dev/null
 cmake --build build/release -j "$(nproc)"
 
 if [[ -n $display ]]; then
