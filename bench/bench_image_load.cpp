@@ -282,7 +282,7 @@ void BM_LoadDocumentThroughImporters(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * PICTURES * 2);
 }
-BENCHMARK(BM_LoadDocumentThroughImporters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDocumentThroughImporters)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_DecodeWithLibrariesAlone(benchmark::State& state)
 {
@@ -293,7 +293,7 @@ void BM_DecodeWithLibrariesAlone(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * PICTURES * 2);
 }
-BENCHMARK(BM_DecodeWithLibrariesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeWithLibrariesAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // Both ways in the same iteration, alternating, so the ratios see the same
 // machine state; a ratio is importer time / library time, in CPU time of
