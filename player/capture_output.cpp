@@ -129,8 +129,13 @@ public:
 private:
     bool writeMusic(const void* data, std::size_t size, std::string& error)
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zentavox-music-XXXXXX.mp3";
+        std::error_code failure;
+        const std::filesystem::path directory = std::filesystem::temp_directory_path(failure);
+        if (failure) {
+            error = "temporary soundtrack file: " + failure.message();
+            return false;
+        }
+        std::string path = (directory / "zentavox-music-XXXXXX.mp3").string();
         const int fd = mkstemps(path.data(), 4);
         if (fd < 0) {
             error = "temporary soundtrack file: " + std::string(std::strerror(errno));
