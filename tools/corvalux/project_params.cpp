@@ -156,7 +156,9 @@ void applyLabels(IntParameterC& param, const ProjectJsonT& labels, const JsonPat
         else
             read.emplace_back(*value, *text);
     }
-    param.clearLabels();
+    // Loading adds stored labels to the ones the parameter's creator gave it,
+    // so a document can rename or add labels but never drop one: building
+    // does the same, so the document holds what was built.
     for (const auto& [value, text] : read)
         param.addLabel(value, text);
 }

@@ -24,9 +24,10 @@ struct ProjectContextS {
 void applyGizmos(EffectC& effect, const ProjectJsonT& gizmos, const JsonPathC& path, const ProjectContextS& context);
 
 // Applies one parameter's entry: a bare value in the kind's form, or an
-// object with "value", "keys", "min", "max", "labels", "increment", "rate",
-// "flags", "beforeMode", "afterMode" (file parameters: "value",
-// "timeOffset", "timeScale").
+// object with "value", "keys", "min", "max", "labels" (added to the
+// parameter's own, or renaming them), "increment", "rate", "flags",
+// "beforeMode", "afterMode" (file parameters: "value", "timeOffset",
+// "timeScale").
 void applyParam(ParameterC& param, const ProjectJsonT& entry, const JsonPathC& path, const ProjectContextS& context);
 
 // The parameter a project key names inside `gizmo`, or null after
