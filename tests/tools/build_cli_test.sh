@@ -1,0 +1,237 @@
+#!/usr/bin/env bash
+# One case of the `corvalux build` command-line checks.
+#
+#   build_cli_test.sh CASE CORVALUX WORK_DIR TEST_DATA_DIR SOURCE_DIR
+set -u
+case_name=$1
+corvalux=$2
+work=$3/build_$case_name
+data=$4
+source_dir=$5
+rm -rf "$work"
+mkdir -p "$work"
+touch "$work/out" "$work/err"
+
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  echo "--- stdout" >&2; cat "$work/out" >&2
+  echo "--- stderr" >&2; cat "$work/err" >&2
+  exit 1
+}
+
+run() {
+  "$corvalux" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+}
+
+expect_status() { [[ $status -eq $1 ]] || fail "exit code $status, expected $1"; }
+expect_stdout() { grep -qF -- "$1" "$work/out" || fail "standard output lacks '$1'"; }
+expect_stderr() { grep -qF -- "$1" "$work/err" || fail "standard error lacks '$1'"; }
+
+# An 8x8 RGB picture: white on the left, magenta (the stencil colour) on the right.
+write_picture() {
+  python3 - "$1" <<'PY'
+import struct, sys, zlib
+rows = b"".join(b"\0" + (b"\xff\xff\xff" * 4 + b"\xff\x00\xff" * 4) for _ in range(8))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 8, 8, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+}
+
+case $case_name in
+  build_and_dump)
+    mkdir -p "$work/pictures"
+    cp "$data/png/basn6a08.png" "$work/pictures/alpha.png"
+    cp "$data/jpeg/testorig.jpg" "$work/pictures/photo.jpg"
+    cat >"$work/project.json" <<'JSON'
+{
+  "name": "CLI", "length": "8b", "music": "tune.mp3",
+  "markers": [{"time": "2b", "name": "two"}],
+  "files": [{"path": "pictures/alpha.png", "orientation": 0},
+            {"path": "pictures/photo.jpg", "mipmap": 2, "transparency": "BLEND4", "stencil": [1, 2, 3]}],
+  "layers": [{"name": "only", "segment": {"offset": 100, "spans": [[0, "4b"], ["5b", "6b"]]}, "effects": [
+    {"class": "Z-Uvizi", "name": "picture", "gizmos": {
+      "Transform": {"Position": {"value": [1, 2], "afterMode": "repeat",
+                                 "keys": [{"time": 0, "value": [0, 0], "flags": "linear"},
+                                          {"time": "1b", "value": [30, 40], "easeIn": 0.5, "tension": -0.5}]}},
+      "Attributes": {"Fill Image": "photo.jpg"},
+      "Render": {"Blending": {"labels": [[1, "On"]], "value": "On"}},
+      "Blur": {"Time.Step": {"min": 10, "max": 400, "value": 100}}}}]}]
+}
+JSON
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 0
+    run dump --json "$work/built.zvx"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "the dump does not show what the project says"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+assert doc["status"] == 0 and doc["messages"] == [], (doc["status"], doc["messages"])
+assert doc["music"] == "tune.mp3"
+assert [d["name"] for d in doc["devices"]] == ["OpenGL Device Driver"], doc["devices"]
+files = doc["files"]
+assert [f["path"] for f in files] == ["pictures/alpha.png", "pictures/photo.jpg"], files
+assert files[1]["info"].endswith("M:2 T:BLEND4"), files[1]["info"]
+c = doc["composition"]
+assert (c["name"], c["length"]) == ("CLI", 8192), c
+assert c["markers"] == [{"time": 2048, "name": "two"}], c["markers"]
+layer = c["layers"][0]
+assert layer["segment"] == {"offset": 100, "points": [0, 4096, 5120, 6144]}, layer["segment"]
+effect = layer["effects"][0]
+assert (effect["className"], effect["name"]) == ("Z-Uvizi", "picture"), effect
+assert effect["segment"] == {"offset": 0, "points": [0, 4096, 5120, 6144]}, effect["segment"]
+gizmos = {g["name"]: {p["name"]: p for p in g["params"]} for g in effect["gizmos"]}
+position = gizmos["Transform"]["Position"]
+assert position["value"] == [1, 2] and position["flags"] & 0x100, position
+keys = position["controller"]["keys"]
+assert position["controller"]["afterMode"] == 2
+assert [(k["time"], k["values"], k["flags"]) for k in keys] == [(0, [0, 0], 2), (1024, [30, 40], 4)], keys
+assert (keys[1]["easeIn"], keys[1]["tension"]) == (0.5, -0.5), keys[1]
+assert gizmos["Attributes"]["Fill Image"]["value"] == 1
+blending = gizmos["Render"]["Blending"]
+assert blending["value"] == 1 and [1, "On"] in blending["labels"], blending
+step = gizmos["Blur"]["  Step"]
+assert (step["value"], step["min"], step["max"]) == (100, 10, 400), step
+PY
+    ;;
+  render)
+    write_picture "$work/half.png"
+    # A red quad on the left, a picture whose magenta half is see-through on
+    # the right, and a copy of the red quad's lower left corner at the origin.
+    cat >"$work/project.json" <<'JSON'
+{
+  "width": 320, "height": 240, "length": "4b",
+  "files": [{"path": "half.png", "transparency": "STENCIL", "stencil": [255, 0, 255]}],
+  "layers": [
+    {"effects": [{"class": "Pixel Copy", "gizmos": {
+      "Transform": {"Position": [0, 0], "Pivot": [80, 120]}, "Attributes": {"Size": [20, 20]},
+      "Render": {"Lighting": "Disabled", "Scissor Test": "Disabled"}}}]},
+    {"effects": [
+      {"class": "Z-Uvizi", "gizmos": {"Transform": {"Position": [80, 120]},
+                                      "Attributes": {"Fill Color": "#ff0000"},
+                                      "Render": {"Lighting": "Disabled"}}},
+      {"class": "Z-Uvizi", "gizmos": {"Transform": {"Position": [240, 120], "Scale": [8, 8]},
+                                      "Attributes": {"Fill Image": "half.png"},
+                                      "Render": {"Lighting": "Disabled", "Blending": "Enabled"}}}]}]
+}
+JSON
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 0
+    run render "$work/built.zvx" --tick 1000 -o "$work/frame.png"
+    expect_status 0
+    python3 - "$work/frame.png" <<'PY' || fail "the frame does not show the project"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat, header = 8, b"", None
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR": header = struct.unpack(">IIBBBBB", body)
+    if kind == b"IDAT": idat += body
+    pos += 12 + length
+width, height, depth, colour = header[:4]
+assert depth == 8 and colour in (2, 6), header
+channels = 3 if colour == 2 else 4
+raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+for y in range(height):
+    line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+    kind, row = line[0], bytearray(line[1:])
+    for i in range(stride):
+        a = row[i - channels] if i >= channels else 0
+        b = previous[i]
+        c = previous[i - channels] if i >= channels else 0
+        if kind == 1: row[i] = (row[i] + a) & 255
+        elif kind == 2: row[i] = (row[i] + b) & 255
+        elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(row)
+    previous = row
+def pixel(x, y):  # layout coordinates, y up; the file's top row first
+    row = rows[height - 1 - y]
+    return tuple(row[x * channels:x * channels + 3])
+checks = {
+    (80, 120): (255, 0, 0),    # the red quad
+    (10, 10): (255, 0, 0),     # its copy at the origin
+    (40, 200): (0, 0, 0),      # nothing drawn
+    (220, 120): (255, 255, 255),  # the picture's white half
+    (260, 120): (0, 0, 0),     # its magenta half, see-through
+}
+for (x, y), want in checks.items():
+    got = pixel(x, y)
+    assert all(abs(g - w) <= 8 for g, w in zip(got, want)), ((x, y), got, want)
+PY
+    ;;
+  errors)
+    printf 'an older document' >"$work/kept.zvx"
+    cat >"$work/project.json" <<'JSON'
+{"layers": [{"effects": [{"class": "Z-Uvizi", "gizmos": {"Transform": {
+  "Position": {"keys": [[0, [0, 0]], {"time": "one beat", "value": [1, 1]}]},
+  "Scale": [1]}}}]}]}
+JSON
+    run build "$work/project.json" -o "$work/kept.zvx"
+    expect_status 1
+    expect_stderr "/layers/0/effects/0/gizmos/Transform/Position/keys/1/time: expected a time"
+    expect_stderr "/layers/0/effects/0/gizmos/Transform/Scale: expected an array of 2 numbers"
+    expect_stderr "not written"
+    [[ $(cat "$work/kept.zvx") == "an older document" ]] || fail "the existing document was touched"
+    [[ -z $(ls "$work" | grep -v -e '^kept.zvx$' -e '^project.json$' -e '^out$' -e '^err$') ]] ||
+      fail "a file was left behind: $(ls "$work")"
+    ;;
+  syntax)
+    printf '{\n  "name": "x"\n  "width": 3\n}\n' >"$work/project.json"
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 1
+    expect_stderr "line 3, column"
+    [[ ! -e $work/built.zvx ]] || fail "a document was written"
+    ;;
+  missing_project)
+    run build "$work/nothing.json" -o "$work/built.zvx"
+    expect_status 3
+    expect_stderr "cannot open"
+    ;;
+  doc_example)
+    # The complete example of the format's description builds and loads.
+    python3 - "$source_dir/docs/project-format.md" "$work/example.json" <<'PY' || fail "no example in the description"
+import re, sys
+blocks = re.findall(r"```json\n(.*?)```", open(sys.argv[1]).read(), re.S)
+assert blocks, "no json block"
+open(sys.argv[2], "w").write(blocks[-1])
+PY
+    cp -r "$source_dir/demo/assets" "$work/assets"
+    run build "$work/example.json" -o "$work/example.zvx"
+    expect_status 0
+    run dump --json --at 4200 "$work/example.zvx"
+    expect_status 0
+    expect_stdout '"status": 0'
+    expect_stdout '"className": "Pixel Copy"'
+    ;;
+  demo)
+    # The built-in demo's project builds, and a frame of each scene has
+    # something in it.
+    run build "$source_dir/demo/zentavox.json" -o "$work/demo.zvx"
+    expect_status 0
+    for beat in 10 24 56 70; do
+      run render "$work/demo.zvx" --tick $((beat * 1024)) --size 160x120 -o "$work/beat$beat.png"
+      expect_status 0
+      # A frame of one colour compresses to a few hundred bytes.
+      size=$(stat -c %s "$work/beat$beat.png")
+      ((size > 4000)) || fail "the frame at beat $beat is nearly empty ($size bytes)"
+    done
+    ;;
+  help)
+    run build --help
+    expect_status 0
+    expect_stdout "--output"
+    expect_stdout "PROJECT"
+    ;;
+  *)
+    fail "unknown case"
+    ;;
+esac
+exit 0
