@@ -14,13 +14,6 @@
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 bool isImporterClass(const PluginClass::ClassDescC& desc)
 {
     return desc.classType() == CLASS_TYPE_IMPORTER;

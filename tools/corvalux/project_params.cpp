@@ -39,13 +39,6 @@ std::string fileNamePart(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 // A parameter whose name starts with spaces belongs under the nearest
 // parameter before it whose name does not: the heading an editor shows.
 std::vector<std::string> headingsOf(const GizmoBaseC& gizmo)

@@ -1,5 +1,7 @@
 #include "tools/corvalux/project_values.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -214,6 +216,13 @@ std::optional<int32_t> readTime(const ProjectJsonT& value, int32_t ticksPerBeat,
         return std::nullopt;
     }
     return static_cast<int32_t>(std::round(ticks));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 
 int componentsOfKind(int kind)
