@@ -28,6 +28,8 @@ out=$work/$case_name.out
 err=$work/$case_name.err
 # Ten minutes long: ends in a test's time only by Escape or the close request.
 long=$work/long.zvx
+# Three seconds long: ends by itself.
+short=$work/short.zvx
 pid=
 rc=
 
@@ -166,8 +168,8 @@ windowed_close)
   expect_exit 0
   ;;
 demo_to_the_end)
-  # The built-in placeholder lasts four seconds and ends by itself.
-  start --windowed --verbose
+  # A short document ends by itself, playing to the built-in music.
+  start --windowed --verbose --document "$short"
   player_window
   finish 30
   expect_exit 0
