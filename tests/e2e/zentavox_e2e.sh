@@ -168,12 +168,12 @@ windowed_close)
   expect_exit 0
   ;;
 demo_to_the_end)
-  # A short document ends by itself, playing to the built-in music.
+  # A short document ends by itself.
   start --windowed --verbose --document "$short"
   player_window
   finish 30
   expect_exit 0
-  grep -q 'load music data from memory' "$err" || fail "the built-in music was not used"
+  grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
   ;;
 broken_document)
   printf 'not a demo document' >"$work/broken.zvx"
