@@ -129,15 +129,7 @@ int BorderGizmoC::save(ChunkWriterC& writer) const
     writer.beginChunk(CHUNK_GIZMO_BASE, BORDER_CHUNK_VERSION);
     saveBase(writer);
     writer.endChunk();
-    for (int32_t id : SAVE_ORDER) {
-        const ParameterC* param = params_[static_cast<size_t>(id)].get();
-        if (!param)
-            continue;
-        writer.beginChunk(CHUNK_IDS[id], BORDER_CHUNK_VERSION);
-        param->save(writer);
-        writer.endChunk();
-    }
-    return writer.status();
+    return saveTableParams(writer, params_, CHUNK_IDS, SAVE_ORDER, BORDER_CHUNK_VERSION);
 }
 
 int BorderGizmoC::load(ChunkReaderC& reader)
@@ -145,13 +137,7 @@ int BorderGizmoC::load(ChunkReaderC& reader)
     return loadVersionedChunks(reader, BORDER_CHUNK_VERSION, [&](uint32_t chunkId) {
         if (chunkId == CHUNK_GIZMO_BASE)
             return loadBase(reader);
-        for (int32_t id = 0; id < BORDER_PARAM_COUNT; ++id) {
-            if (CHUNK_IDS[id] == chunkId) {
-                ParameterC* param = params_[static_cast<size_t>(id)].get();
-                return param ? param->load(reader) : static_cast<int>(CHUNK_OK);
-            }
-        }
-        return static_cast<int>(CHUNK_OK);
+        return loadTableParam(reader, params_, CHUNK_IDS, chunkId);
     });
 }
 

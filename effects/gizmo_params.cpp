@@ -1,6 +1,7 @@
 #include "effects/gizmo_params.h"
 
 #include "composition/gizmo.h"
+#include "document/chunk_writer.h"
 
 ParameterC* createSpecParam(GizmoBaseC* gizmo, int32_t id, const ParamSpecS& spec)
 {
@@ -66,4 +67,30 @@ ColorC colorParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t i
     if (auto* param = static_cast<const ColorParameterC*>(params[static_cast<size_t>(id)].get()))
         return param->getValue(time);
     return specs[id].color;
+}
+
+int saveTableParams(ChunkWriterC& writer, const ParamListT& params, std::span<const uint32_t> chunkIds,
+                    std::span<const int32_t> saveOrder, uint32_t version)
+{
+    for (int32_t id : saveOrder) {
+        const ParameterC* param = params[static_cast<size_t>(id)].get();
+        if (!param)
+            continue;
+        writer.beginChunk(chunkIds[static_cast<size_t>(id)], version);
+        param->save(writer);
+        writer.endChunk();
+    }
+    return writer.status();
+}
+
+int loadTableParam(ChunkReaderC& reader, const ParamListT& params, std::span<const uint32_t> chunkIds,
+                   uint32_t chunkId)
+{
+    for (size_t id = 0; id < chunkIds.size(); ++id) {
+        if (chunkIds[id] == chunkId) {
+            ParameterC* param = params[id].get();
+            return param ? param->load(reader) : static_cast<int>(CHUNK_OK);
+        }
+    }
+    return CHUNK_OK;
 }

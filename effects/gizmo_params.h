@@ -8,6 +8,7 @@
 #include "composition/root_object.h"
 #include "document/chunk_reader.h"
 
+class ChunkWriterC;
 class GizmoBaseC;
 
 // Helpers of the specialised gizmos, which hold a fixed set of parameters
@@ -51,6 +52,15 @@ void copyParams(ParamListT& params, const ParamListT& source, GizmoBaseC* owner)
 int32_t intParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
 float floatParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
 ColorC colorParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
+
+// Saves the parameters in `saveOrder`, each in its own chunk `chunkIds[id]`
+// of `version` (missing parameters are left out); answers the writer's status.
+int saveTableParams(ChunkWriterC& writer, const ParamListT& params, std::span<const uint32_t> chunkIds,
+                    std::span<const int32_t> saveOrder, uint32_t version);
+// Lets the parameter stored in chunk `chunkId` load; CHUNK_OK for a chunk
+// that holds none of them.
+int loadTableParam(ChunkReaderC& reader, const ParamListT& params, std::span<const uint32_t> chunkIds,
+                   uint32_t chunkId);
 
 // The chunk loop of the specialised gizmos: every sub-chunk of `version` goes
 // to `loadChunk(id)` (which answers CHUNK_OK for ids it does not know), any

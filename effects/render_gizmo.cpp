@@ -267,15 +267,7 @@ int RenderGizmoC::save(ChunkWriterC& writer) const
     writer.beginChunk(CHUNK_GIZMO_BASE, RENDER_CHUNK_VERSION);
     saveBase(writer);
     writer.endChunk();
-    for (int32_t id : SAVE_ORDER) {
-        const ParameterC* param = params_[static_cast<size_t>(id)].get();
-        if (!param)
-            continue;
-        writer.beginChunk(CHUNK_IDS[id], RENDER_CHUNK_VERSION);
-        param->save(writer);
-        writer.endChunk();
-    }
-    return writer.status();
+    return saveTableParams(writer, params_, CHUNK_IDS, SAVE_ORDER, RENDER_CHUNK_VERSION);
 }
 
 int RenderGizmoC::load(ChunkReaderC& reader)
@@ -283,13 +275,7 @@ int RenderGizmoC::load(ChunkReaderC& reader)
     return loadVersionedChunks(reader, RENDER_CHUNK_VERSION, [&](uint32_t chunkId) {
         if (chunkId == CHUNK_GIZMO_BASE)
             return loadBase(reader);
-        for (int32_t id = 0; id < RENDER_PARAM_COUNT; ++id) {
-            if (CHUNK_IDS[id] == chunkId) {
-                ParameterC* param = params_[static_cast<size_t>(id)].get();
-                return param ? param->load(reader) : static_cast<int>(CHUNK_OK);
-            }
-        }
-        return static_cast<int>(CHUNK_OK);
+        return loadTableParam(reader, params_, CHUNK_IDS, chunkId);
     });
 }
 
