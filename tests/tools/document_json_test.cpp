@@ -130,6 +130,50 @@ TEST_F(DocumentJsonTest, AtATickGivesActivityLocalTimeAndValues)
     }
 }
 
+// Document text is Windows-1252: every place that prints it gives valid UTF-8
+// (dump() throws on anything else) with the same characters.
+struct EightBitCase {
+    const char* stored;
+    const char* shown;
+};
+
+class DocumentJsonEightBit : public DocumentJsonTest, public ::testing::WithParamInterface<EightBitCase> {};
+
+TEST_P(DocumentJsonEightBit, EveryTextFieldPrintsAsUtf8)
+{
+    const char* stored = GetParam().stored;
+    document.musicFileName = stored;
+    static_cast<FakeImporterC*>(document.files->getFile(0)->getImporter())->fileName = stored;
+    document.composition->setName(stored);
+    document.composition->addMarker(128, stored);
+    document.composition->getLayer(0)->setName(stored);
+    effect->setName(stored);
+    effect->gizmo(0)->setName(stored);
+    effect->mode()->addLabel(2, stored);
+    effect->text()->setValue(0, stored);
+
+    const Json json = documentToJson(document, devices, std::nullopt);
+    EXPECT_NO_THROW((void)json.dump());
+    const Json shown = GetParam().shown;
+    EXPECT_EQ(json["music"], shown);
+    EXPECT_EQ(json["files"][0]["path"], shown);
+    const Json& composition = json["composition"];
+    EXPECT_EQ(composition["name"], shown);
+    EXPECT_EQ(composition["markers"][1]["name"], shown);
+    EXPECT_EQ(composition["layers"][0]["name"], shown);
+    const Json& effectJson = composition["layers"][0]["effects"][0];
+    EXPECT_EQ(effectJson["name"], shown);
+    EXPECT_EQ(effectJson["gizmos"][0]["name"], shown);
+    EXPECT_EQ(param(json, 0, 2)["labels"].back(), Json::array({2, shown}));
+    EXPECT_EQ(param(json, 1, 2)["value"], shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows1252, DocumentJsonEightBit,
+    ::testing::Values(EightBitCase{"Caf\xE9", "Caf\u00E9"}, EightBitCase{"\x80\x8A\x9F", "\u20AC\u0160\u0178"},
+                      EightBitCase{"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
+                      EightBitCase{"\xC3\x28\xFF\xFE", "\u00C3(\u00FF\u00FE"}));
+
 TEST(FloatJson, PrintsRoundTripDigits)
 {
     EXPECT_EQ(floatJson(0.1f).dump(), "0.100000001");

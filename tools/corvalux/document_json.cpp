@@ -11,6 +11,7 @@
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_span.h"
+#include "document/document_text.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
 #include "document/importable.h"
@@ -18,6 +19,11 @@
 #include "plugin/device_driver.h"
 
 using Json = nlohmann::ordered_json;
+
+Json textJson(std::string_view text)
+{
+    return documentTextToUtf8(text);
+}
 
 Json floatJson(float value)
 {
@@ -87,7 +93,7 @@ public:
     {
         const int kind = param.getKind();
         if (kind == PARAM_TEXT)
-            return static_cast<const TextParameterC&>(param).text();
+            return textJson(static_cast<const TextParameterC&>(param).text());
         if (kind == PARAM_FILE)
             return fileIndexJson(static_cast<const FileParameterC&>(param).getFile());
         if (kind == PARAM_INT)
@@ -103,7 +109,7 @@ public:
     {
         const int kind = param.getKind();
         Json json = {{"id", param.getId()},
-                     {"name", param.getName()},
+                     {"name", textJson(param.getName())},
                      {"kind", kindName(kind)},
                      {"flags", param.getFlags()},
                      {"rate", param.getRate()},
@@ -124,7 +130,7 @@ public:
             const auto& p = static_cast<const IntParameterC&>(param);
             Json labels = Json::array();
             for (int i = 0; i < p.getLabelCount(); ++i)
-                labels.push_back(Json::array({p.getLabelValue(i), p.getLabelText(i)}));
+                labels.push_back(Json::array({p.getLabelValue(i), textJson(p.getLabelText(i))}));
             json["labels"] = labels;
         }
         if (kind == PARAM_FILE) {
@@ -149,14 +155,14 @@ public:
         for (int i = 0; i < gizmo.getParamCount(); ++i)
             if (const ParameterC* param = gizmo.getParam(i))
                 params.push_back(paramJson(*param, localTime));
-        return {{"name", gizmo.getName()}, {"id", gizmo.getId()}, {"flags", gizmo.getFlags()}, {"params", params}};
+        return {{"name", textJson(gizmo.getName())}, {"id", gizmo.getId()}, {"flags", gizmo.getFlags()}, {"params", params}};
     }
 
     Json effectJson(const EffectC& effect, bool layerActive, const std::optional<int32_t>& layerTime) const
     {
         Json json = {{"class", classJson(effect.getClassId())},
-                     {"className", effect.getClassName()},
-                     {"name", effect.getName()},
+                     {"className", textJson(effect.getClassName())},
+                     {"name", textJson(effect.getName())},
                      {"flags", effect.getFlags()},
                      {"segment", segmentJson(*effect.getTimeSegment())}};
         std::optional<int32_t> localTime;
@@ -180,7 +186,7 @@ public:
     Json layerJson(const EffectLayerC& layer, const std::optional<int32_t>& tick) const
     {
         const TimeSpanC& segment = *layer.getTimeSegment();
-        Json json = {{"name", layer.getName()}, {"flags", layer.getFlags()}, {"segment", segmentJson(segment)}};
+        Json json = {{"name", textJson(layer.getName())}, {"flags", layer.getFlags()}, {"segment", segmentJson(segment)}};
         bool active = false;
         std::optional<int32_t> layerTime;
         if (tick) {
@@ -200,12 +206,12 @@ public:
     {
         Json markers = Json::array();
         for (const auto& marker : composition.getMarkers())
-            markers.push_back({{"time", marker.time}, {"name", marker.name}});
+            markers.push_back({{"time", marker.time}, {"name", textJson(marker.name)}});
         Json layers = Json::array();
         for (int i = 0; i < composition.getLayerCount(); ++i)
             if (const EffectLayerC* layer = composition.getLayer(i))
                 layers.push_back(layerJson(*layer, tick));
-        return {{"name", composition.getName()},
+        return {{"name", textJson(composition.getName())},
                 {"width", composition.getWidth()},
                 {"height", composition.getHeight()},
                 {"length", composition.getLength()},
@@ -226,9 +232,9 @@ public:
             Json file = {{"index", i}};
             if (importer) {
                 file["class"] = classJson(importer->getClassId());
-                file["name"] = importer->getClassName();
-                file["path"] = importer->getFileName();
-                file["info"] = importer->getInfo();
+                file["name"] = textJson(importer->getClassName());
+                file["path"] = textJson(importer->getFileName());
+                file["info"] = textJson(importer->getInfo());
             }
             files.push_back(file);
         }
@@ -304,9 +310,9 @@ Json documentToJson(const DocumentC& document, const DeviceContextC& devices, st
     Json devicesJson = Json::array();
     for (int i = 0; i < devices.getDeviceCount(); ++i)
         if (const DeviceDriverC* device = devices.getDevice(i))
-            devicesJson.push_back({{"class", classJson(device->getClassId())}, {"name", device->getName()}});
+            devicesJson.push_back({{"class", classJson(device->getClassId())}, {"name", textJson(device->getName())}});
     Json json;
-    json["music"] = document.musicFileName;
+    json["music"] = textJson(document.musicFileName);
     json["devices"] = devicesJson;
     json["files"] = builder.filesJson();
     json["composition"] = document.composition ? builder.compositionJson(*document.composition, tick) : Json(nullptr);

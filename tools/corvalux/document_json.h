@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "document/document.h"
 
@@ -15,3 +16,7 @@ nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceCon
 
 // Floats are printed with enough digits to read back the same value.
 nlohmann::ordered_json floatJson(float value);
+
+// Text from a document (names, labels, file names: 8-bit text in the
+// authoring tool's code page) as a JSON string, which must be UTF-8.
+nlohmann::ordered_json textJson(std::string_view text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/document_text.h"
 #include "platform/message_box.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
@@ -70,10 +71,14 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
 
     Json json;
     json["status"] = status;
-    json["errors"] = document.errors;
+    Json errors = Json::array();
+    for (const std::string& error : document.errors)
+        errors.push_back(textJson(error));
+    json["errors"] = errors;
+    // Load messages quote class and file names from the document.
     Json messages = Json::array();
     for (const auto& box : messageBoxes.boxes())
-        messages.push_back({{"caption", box.caption}, {"text", box.text}});
+        messages.push_back({{"caption", textJson(box.caption)}, {"text", textJson(box.text)}});
     json["messages"] = messages;
     json.update(documentToJson(document, devices, tick));
 
@@ -84,7 +89,7 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
 
     if (status != 0) {
         for (const auto& box : messageBoxes.boxes())
-            std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+            std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), documentTextToUtf8(box.text).c_str());
         if (messageBoxes.boxes().empty())
             std::fprintf(stderr, "corvalux dump: the document did not load (code %d)\n", status);
     }

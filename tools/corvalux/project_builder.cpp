@@ -49,7 +49,7 @@ const PluginClass::ClassDescC* findClass(const ClassRegistryC& registry, int cla
 // what the document holds.
 std::optional<std::string> readName(const ProjectJsonT& value, const JsonPathC& path, ProjectDiagnosticsC& diagnostics)
 {
-    std::optional<std::string> name = readString(value, path, diagnostics);
+    std::optional<std::string> name = readDocumentText(value, path, diagnostics);
     if (name && name->size() > MAX_STORED_NAME) {
         diagnostics.error(path, "a document stores at most 255 characters here");
         return std::nullopt;

@@ -176,6 +176,9 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
     const auto filePath = readString(entry["path"], path / "path", diagnostics);
     if (!filePath)
         return nullptr;
+    const auto storedName = toDocumentText(*filePath, path / "path", diagnostics);
+    if (!storedName)
+        return nullptr;
     const PluginClass::ClassDescC* desc = importerClass(entry, *filePath, path, registry, diagnostics);
     if (!desc)
         return nullptr;
@@ -204,7 +207,7 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
     // The document names the file as the project does, not as this machine
     // found it.
     if (auto* image = dynamic_cast<ImageImporterC*>(importer))
-        image->setFileName(*filePath);
+        image->setFileName(*storedName);
     (void)object.release();
     return importer;
 }

@@ -10,6 +10,7 @@
 #include "composition/effect.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "document/document_text.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
 #include "document/importable.h"
@@ -139,7 +140,7 @@ void applyLabels(IntParameterC& param, const ProjectJsonT& labels, const JsonPat
             continue;
         }
         const auto value = readInt(label[0], path / i / 0, diagnostics);
-        const auto text = readString(label[1], path / i / 1, diagnostics);
+        const auto text = readDocumentText(label[1], path / i / 1, diagnostics);
         if (!value || !text)
             continue;
         if (text->size() > MAX_LABEL_LENGTH)
@@ -225,6 +226,9 @@ FileHandleC* findFileReference(const ProjectJsonT& value, const JsonPathC& path,
         return nullptr;
     }
     const std::string& reference = value.get_ref<const std::string&>();
+    // Documents name files in their own code page; a name that it cannot
+    // hold names no file.
+    const std::string stored = utf8ToDocumentText(reference).value_or(std::string());
     std::vector<FileHandleC*> exact;
     std::vector<FileHandleC*> byName;
     for (int i = 0; i < count; ++i) {
@@ -232,9 +236,9 @@ FileHandleC* findFileReference(const ProjectJsonT& value, const JsonPathC& path,
         const ImportableI* importer = handle ? handle->getImporter() : nullptr;
         if (!importer)
             continue;
-        if (reference == importer->getFileName())
+        if (stored == importer->getFileName())
             exact.push_back(handle);
-        if (equalsIgnoringCase(fileNamePart(reference), fileNamePart(importer->getFileName())))
+        if (equalsIgnoringCase(fileNamePart(stored), fileNamePart(importer->getFileName())))
             byName.push_back(handle);
     }
     if (exact.size() == 1)
@@ -285,7 +289,7 @@ void applyTextParam(TextParameterC& param, const ProjectJsonT& entry, const Json
     if (detailed && !entry.contains("value"))
         return;
     const JsonPathC valuePath = detailed ? path / "value" : path;
-    const auto text = readString(detailed ? entry["value"] : entry, valuePath, diagnostics);
+    const auto text = readDocumentText(detailed ? entry["value"] : entry, valuePath, diagnostics);
     if (!text)
         return;
     if (text->size() > MAX_TEXT_VALUE_LENGTH)

@@ -4,16 +4,28 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "composition/parameter_kinds.h"
+#include "document/document_text.h"
 
 namespace {
 
 constexpr double INT32_LOW = std::numeric_limits<int32_t>::min();
 constexpr double INT32_HIGH = std::numeric_limits<int32_t>::max();
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended piece by piece: GCC 12 reports a false -Wrestrict on a literal
+// plus a temporary string here.
+std::string inQuotes(std::string_view text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 std::string listOf(std::initializer_list<std::string_view> names)
 {
@@ -33,7 +45,11 @@ std::string labelList(const IntParameterC& param)
     for (int i = 0; i < param.getLabelCount(); ++i) {
         if (!text.empty())
             text += ", ";
-        text += "\"" + std::string(param.getLabelText(i)) + "\" (" + std::to_string(param.getLabelValue(i)) + ")";
+        text += '"';
+        text += documentTextToUtf8(param.getLabelText(i));
+        text += "\" (";
+        text += std::to_string(param.getLabelValue(i));
+        text += ')';
     }
     return text;
 }
@@ -172,6 +188,27 @@ std::optional<std::string> readString(const ProjectJsonT& value, const JsonPathC
     return std::nullopt;
 }
 
+std::optional<std::string> toDocumentText(const std::string& utf8, const JsonPathC& path,
+                                          ProjectDiagnosticsC& diagnostics)
+{
+    char32_t unstorable = 0;
+    std::optional<std::string> text = utf8ToDocumentText(utf8, &unstorable);
+    if (!text) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(unstorable));
+        diagnostics.error(path, std::string("the character ") + code +
+                                    " cannot be stored: documents hold Windows-1252 text");
+    }
+    return text;
+}
+
+std::optional<std::string> readDocumentText(const ProjectJsonT& value, const JsonPathC& path,
+                                            ProjectDiagnosticsC& diagnostics)
+{
+    const std::optional<std::string> utf8 = readString(value, path, diagnostics);
+    return utf8 ? toDocumentText(*utf8, path, diagnostics) : std::nullopt;
+}
+
 std::optional<int32_t> readTime(const ProjectJsonT& value, int32_t ticksPerBeat, const JsonPathC& path,
                                 ProjectDiagnosticsC& diagnostics)
 {
@@ -245,8 +282,9 @@ std::optional<ParamValueS> readParamValue(const ProjectJsonT& value, const Param
     case PARAM_INT: {
         const auto& intParam = static_cast<const IntParameterC&>(param);
         if (value.is_string()) {
-            for (int i = 0; i < intParam.getLabelCount(); ++i) {
-                if (value.get_ref<const std::string&>() == intParam.getLabelText(i)) {
+            const std::optional<std::string> label = utf8ToDocumentText(value.get_ref<const std::string&>());
+            for (int i = 0; label && i < intParam.getLabelCount(); ++i) {
+                if (*label == intParam.getLabelText(i)) {
                     result.integer = intParam.getLabelValue(i);
                     result.components[0] = static_cast<float>(result.integer);
                     return result;

@@ -31,6 +31,14 @@ std::optional<float> readFloat(const ProjectJsonT& value, const JsonPathC& path,
 std::optional<double> readDouble(const ProjectJsonT& value, const JsonPathC& path, ProjectDiagnosticsC& diagnostics);
 std::optional<std::string> readString(const ProjectJsonT& value, const JsonPathC& path,
                                       ProjectDiagnosticsC& diagnostics);
+// A string as a document stores it: in the authoring tool's code page
+// (Windows-1252), so that dumping the document gives the project's text back.
+// A character the code page cannot hold is reported.
+std::optional<std::string> readDocumentText(const ProjectJsonT& value, const JsonPathC& path,
+                                            ProjectDiagnosticsC& diagnostics);
+// The same conversion for a string that was read already.
+std::optional<std::string> toDocumentText(const std::string& utf8, const JsonPathC& path,
+                                          ProjectDiagnosticsC& diagnostics);
 
 // A time in ticks: an integer, or a count of beats as a string such as
 // "16b", "3.5b" or "16b+128" (beats plus ticks), which must come to a whole
