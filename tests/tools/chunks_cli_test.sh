@@ -87,6 +87,33 @@ trailing_bytes)
   expect_status 5
   expect_stderr "truncated chunk header at byte offset $(stat -c %s "$document")"
   ;;
+nested_past_parent)
+  # A composition whose only child claims 256 bytes of a 12-byte parent.
+  printf '%s%b' "$magic" "$(word 0x2000)$(word 0x10000)$(word 24)$(word 0x1000)$(word 1)$(word 256)" >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 26"
+  expect_stderr "its parent chunk"
+  ;;
+nested_below_header)
+  # Two levels down: a layer inside the composition holds a chunk of size 5.
+  printf '%s%b' "$magic" \
+    "$(word 0x2000)$(word 0x10000)$(word 36)$(word 0x2000)$(word 1)$(word 24)$(word 0x1000)$(word 1)$(word 5)" \
+    >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 38"
+  grep -q '^  0x2000 version 0x1 size 24 offset 26$' "$work/out" || fail "the layer is not printed as a container"
+  ;;
+fields_past_end)
+  # A layer's effect chunk too short for the class identifier it must start with.
+  printf '%s%b' "$magic" \
+    "$(word 0x2000)$(word 0x10000)$(word 40)$(word 0x2000)$(word 1)$(word 28)$(word 0x2000)$(word 1)$(word 16)$(word 7)" \
+    >"$work/file"
+  run_chunks "$work/file"
+  expect_status 5
+  expect_stderr "byte offset 38: its fields run past its end"
+  ;;
 missing_file)
   run_chunks "$work/no-such-file.zvx"
   expect_status 3

@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,11 +8,20 @@
 
 #include "document/chunk_endian.h"
 #include "document/chunk_reader.h"
+#include "document/document_text.h"
+#include "plugin/class_id.h"
+#include "tools/corvalux/chunk_layout.h"
 #include "tools/corvalux/commands.h"
 
 namespace {
 
 constexpr size_t SHOWN_BYTES = 16;
+
+// A stored name for the terminal: UTF-8, quoted.
+std::string quotedName(const std::string& name)
+{
+    return "\"" + documentTextToUtf8(name) + "\"";
+}
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
@@ -32,45 +42,79 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return !failed;
 }
 
-// Chunk data carries no mark saying whether it holds fields or children, so
-// it counts as children only when it splits exactly into well-formed chunks.
-// Only the headers of one level are visited, which keeps the whole walk
-// linear in the file size.
-bool holdsChildren(const uint8_t* data, size_t size)
+struct FieldsS {
+    std::string text;  // as printed after the chunk's header
+    ClassIdC classId;  // for ChunkFieldsE::ClassAndName
+};
+
+// Reads the fields that stand before a chunk's nested chunks. False when they
+// run past the chunk's end.
+bool readFields(MemoryChunkReaderC& reader, ChunkFieldsE fields, uint64_t chunkEnd, FieldsS& out)
 {
-    if (size == 0)
-        return false;
-    size_t at = 0;
-    while (at < size) {
-        if (size - at < CHUNK_HEADER_SIZE)
-            return false;
-        const uint32_t chunkSize = loadU32LE(data + at + 8);
-        if (chunkSize < CHUNK_HEADER_SIZE || chunkSize > size - at)
-            return false;
-        at += chunkSize;
+    char text[64];
+    switch (fields) {
+    case ChunkFieldsE::None:
+        return true;
+    case ChunkFieldsE::ClassAndName: {
+        std::string name;
+        reader.readClassId(out.classId);
+        reader.readString(name);
+        std::snprintf(text, sizeof text, " class (0x%08X, 0x%08X) ", out.classId.first(), out.classId.second());
+        out.text = text + quotedName(name);
+        break;
     }
-    return true;
+    case ChunkFieldsE::NameAndFlags: {
+        std::string name;
+        uint32_t flags = 0;
+        reader.readString(name);
+        reader.readU32(flags);
+        std::snprintf(text, sizeof text, " flags 0x%X", flags);
+        out.text = " name " + quotedName(name) + text;
+        break;
+    }
+    case ChunkFieldsE::Kind: {
+        int32_t kind = 0;
+        reader.readI32(kind);
+        std::snprintf(text, sizeof text, " kind %d", kind);
+        out.text = text;
+        break;
+    }
+    case ChunkFieldsE::FlagsAndRate: {
+        int32_t flags = 0;
+        int32_t rate = 0;
+        reader.readI32(flags);
+        reader.readI32(rate);
+        std::snprintf(text, sizeof text, " flags 0x%X rate %d", static_cast<uint32_t>(flags), rate);
+        out.text = text;
+        break;
+    }
+    }
+    return reader.status() == CHUNK_OK && reader.position() <= chunkEnd;
 }
 
-void printChunkLine(MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes, uint64_t offset, bool container)
+void printChunkLine(const MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes, uint64_t offset,
+                    const FieldsS& fields, bool container)
 {
     const int depth = reader.depth() - 1;
-    std::printf("%*s0x%X version 0x%X size %u offset %llu", depth * 2, "", reader.chunkId(), reader.chunkVersion(),
-                reader.chunkSize() + CHUNK_HEADER_SIZE, static_cast<unsigned long long>(offset));
+    std::printf("%*s0x%X version 0x%X size %u offset %llu%s", depth * 2, "", reader.chunkId(), reader.chunkVersion(),
+                reader.chunkSize() + CHUNK_HEADER_SIZE, static_cast<unsigned long long>(offset), fields.text.c_str());
     if (container) {
         std::printf("\n");
         return;
     }
-    if (reader.chunkSize() == 0) {
-        std::printf(" (empty)\n");
+    // The data after the fields, if any.
+    const uint64_t dataStart = reader.position();
+    const uint64_t dataSize = offset + CHUNK_HEADER_SIZE + reader.chunkSize() - dataStart;
+    if (dataSize == 0) {
+        std::printf(fields.text.empty() ? " (empty)\n" : "\n");
         return;
     }
-    const size_t shown = std::min<size_t>(reader.chunkSize(), SHOWN_BYTES);
-    const uint8_t* data = bytes.data() + offset + CHUNK_HEADER_SIZE;
+    const size_t shown = static_cast<size_t>(std::min<uint64_t>(dataSize, SHOWN_BYTES));
+    const uint8_t* data = bytes.data() + dataStart;
     std::printf(" data");
     for (size_t i = 0; i < shown; ++i)
         std::printf(" %02x", data[i]);
-    std::printf("%s\n", shown < reader.chunkSize() ? " ..." : "");
+    std::printf("%s\n", shown < dataSize ? " ..." : "");
 }
 
 int reportMalformed(const MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes, uint64_t offset, int status)
@@ -80,26 +124,43 @@ int reportMalformed(const MemoryChunkReaderC& reader, const std::vector<uint8_t>
                      static_cast<unsigned long long>(offset),
                      static_cast<unsigned long long>(bytes.size() - offset));
     } else {
-        std::fprintf(stderr,
-                     "corvalux chunks: malformed chunk at byte offset %llu: size %u does not fit %s (status %d)\n",
-                     static_cast<unsigned long long>(offset), loadU32LE(bytes.data() + offset + 8),
-                     reader.depth() ? "its parent chunk" : "the data", status);
+        const uint32_t size = loadU32LE(bytes.data() + offset + 8);
+        std::fprintf(stderr, "corvalux chunks: malformed chunk at byte offset %llu: size %u %s %s (status %d)\n",
+                     static_cast<unsigned long long>(offset), size,
+                     size < CHUNK_HEADER_SIZE ? "is below the header size of" : "does not fit",
+                     size < CHUNK_HEADER_SIZE ? "12" : reader.depth() ? "its parent chunk" : "the data", status);
     }
     return status;
 }
 
-// Walks the tree iteratively: a hostile file may nest chunks as deep as its
-// size allows.
+// Walks the tree iteratively (a hostile file may nest chunks as deep as its
+// size allows), descending into the chunks whose layout is known.
 int printTree(MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes)
 {
+    std::vector<ChunkContextS> levels{ChunkContextS{}};
     for (;;) {
         const uint64_t offset = reader.position();
         const int status = reader.openChunk();
         if (status == CHUNK_OK) {
-            const bool container =
-                holdsChildren(bytes.data() + offset + CHUNK_HEADER_SIZE, reader.chunkSize());
-            printChunkLine(reader, bytes, offset, container);
-            if (!container)
+            const ChunkContextS& parent = levels.back();
+            const ChunkLayoutS layout = chunkLayout(parent, reader.chunkId(), reader.chunkVersion());
+            const uint64_t chunkEnd = offset + CHUNK_HEADER_SIZE + reader.chunkSize();
+            FieldsS fields;
+            if (!readFields(reader, layout.fields, chunkEnd, fields)) {
+                std::fprintf(stderr,
+                             "corvalux chunks: malformed chunk at byte offset %llu: its fields run past its end "
+                             "(status %d)\n",
+                             static_cast<unsigned long long>(offset), CHUNK_READ_ERROR);
+                return CHUNK_READ_ERROR;
+            }
+            const ChunkContextS children = layout.childrenByClass
+                                               ? levelOfClass(parent, fields.classId)
+                                               : ChunkContextS{layout.children, parent.effectClass};
+            const bool container = children.level != ChunkLevelE::Leaf;
+            printChunkLine(reader, bytes, offset, fields, container);
+            if (container)
+                levels.push_back(children);
+            else
                 reader.closeChunk();
             continue;
         }
@@ -109,6 +170,7 @@ int printTree(MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes)
             if (reader.depth() == 0)
                 return CHUNK_OK;
             reader.closeChunk();
+            levels.pop_back();
             continue;
         }
         return reportMalformed(reader, bytes, offset, status);
@@ -143,7 +205,10 @@ void addChunksCommand(CLI::App& app, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "chunks", "Print the chunk tree of a file in the chunked document format: per chunk its identifier, "
-                  "version, size (header included), offset and, for chunks without children, the first data bytes");
+                  "version, size (header included) and offset, indented by depth. Chunks whose layout is known "
+                  "(document, composition, layers, effects, gizmos, parameters, controllers, imported files) "
+                  "show their nested chunks and leading fields (class, name, flags, kind); the others show their "
+                  "first data bytes");
     static std::string path;
     command->add_option("FILE", path, "File to inspect")->required();
     command->footer("Exit codes: 0 ok, 3 cannot open, 5 malformed chunk (its byte offset is printed), "
