@@ -97,6 +97,100 @@ step = gizmos["Blur"]["  Step"]
 assert (step["value"], step["min"], step["max"]) == (100, 10, 400), step
 PY
     ;;
+  chunk_tree)
+    # `corvalux chunks` shows every level of a built document.
+    write_picture "$work/picture.png"
+    cat >"$work/project.json" <<'JSON'
+{"files": [{"path": "picture.png"}],
+ "layers": [{"name": "front", "effects": [{"class": "Z-Uvizi", "name": "quad", "gizmos": {
+   "Transform": {"Position": {"keys": [[0, [0, 0]], ["1b", [10, 10]]]}},
+   "Attributes": {"Fill Image": "picture.png"}}}]}]}
+JSON
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 0
+    run chunks "$work/built.zvx"
+    expect_status 0
+    for pattern in '^0x1000 .* class (0x12C4AA04, 0xEA423B31) "PNG Image"$' \
+                   '^  0x3000 version 0x1 size [0-9]* offset [0-9]* data ' \
+                   '^0x2000 version 0x10000 size [0-9]* offset [0-9]*$' \
+                   '^  0x2000 version 0x1 size [0-9]* offset [0-9]*$' \
+                   '^    0x1000 version 0x1 .* name "front" flags 0x' \
+                   '^    0x2000 .* class (0x18DA039D, 0xA74B471F) "Z-Uvizi"$' \
+                   '^      0x1000 version 0x1 .* name "quad" flags 0x' \
+                   '^        0x1000 version 0x1 .* name "Transform" flags 0x' \
+                   '^        0x2000 .* kind 3$' \
+                   '^          0x1000 version 0x1 .* flags 0x[0-9A-F]* rate [0-9-]*$' \
+                   '^            0x2000 version 0x1 size [0-9]* offset [0-9]* data ' \
+                   '^      0x4000 version 0x1 size [0-9]* offset [0-9]*$' \
+                   '^        0x1000 version 0x2 .* name "Render" flags 0x' \
+                   '^        0x9001 version 0x2 size [0-9]* offset [0-9]*$'; do
+      grep -q -- "$pattern" "$work/out" || fail "no line matches '$pattern'"
+    done
+    ;;
+  eight_bit_names)
+    # Names go into the document in its code page (Windows-1252) and come back
+    # out of every command as the same UTF-8 text.
+    mkdir -p "$work/bilder"
+    write_picture "$work/bilder/café.png"
+    cat >"$work/project.json" <<'JSON'
+{"name": "Café “Zentavox” – 5 €", "music": "Hudba Œ.mp3",
+ "markers": [{"time": 0, "name": "Début…"}, {"time": 64, "name": "odd \u0081\u008d bytes"}],
+ "files": [{"path": "bilder/café.png"}],
+ "layers": [{"name": "Ünter", "effects": [{"class": "Z-Uvizi", "name": "Bild ß", "gizmos": {
+   "Attributes": {"Fill Image": "café.png"},
+   "Render": {"Blending": {"labels": [[1, "Ein – an"]], "value": "Ein – an"}}}}]}]}
+JSON
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 0
+    python3 - "$work/built.zvx" <<'PY' || fail "the document does not hold Windows-1252 text"
+import sys
+data = open(sys.argv[1], "rb").read()
+for text in ["Café “Zentavox” – 5 €", "Début…", "Ünter", "bilder/café.png", "Ein – an"]:
+    try:
+        stored = text.encode("cp1252")
+    except UnicodeEncodeError:
+        continue
+    assert stored in data, text
+assert b"odd \x81\x8d bytes" in data
+assert "Café".encode() not in data
+PY
+    run dump --json "$work/built.zvx"
+    expect_status 0
+    python3 - "$work/out" "$work/project.json" <<'PY' || fail "the dump does not give the project's names back"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+project = json.load(open(sys.argv[2], encoding="utf-8"))
+c = doc["composition"]
+assert c["name"] == project["name"], c["name"]
+assert doc["music"] == project["music"], doc["music"]
+assert [m["name"] for m in c["markers"]] == [m["name"] for m in project["markers"]], c["markers"]
+assert doc["files"][0]["path"] == "bilder/café.png", doc["files"][0]
+layer = c["layers"][0]
+assert layer["name"] == "Ünter" and layer["effects"][0]["name"] == "Bild ß", layer
+render = [g for g in layer["effects"][0]["gizmos"] if g["name"] == "Render"][0]
+blending = [p for p in render["params"] if p["name"] == "Blending"][0]
+assert [1, "Ein – an"] in blending["labels"] and blending["value"] == 1, blending
+PY
+    run dump "$work/built.zvx"
+    expect_status 0
+    expect_stdout "name: Café “Zentavox” – 5 €"
+    run chunks "$work/built.zvx"
+    expect_status 0
+    expect_stdout 'name "Bild ß"'
+    ;;
+  unstorable_names)
+    # Characters that Windows-1252 cannot hold are errors with their path.
+    printf 'kept' >"$work/kept.zvx"
+    cat >"$work/project.json" <<'JSON'
+{"name": "ok", "markers": [{"time": 0, "name": "Star ★"}],
+ "layers": [{"name": "Ελλάδα", "effects": []}]}
+JSON
+    run build "$work/project.json" -o "$work/kept.zvx"
+    expect_status 1
+    expect_stderr "/markers/0/name: the character U+2605 cannot be stored: documents hold Windows-1252 text"
+    expect_stderr "/layers/0/name: the character U+0395 cannot be stored"
+    [[ $(cat "$work/kept.zvx") == "kept" ]] || fail "the existing document was touched"
+    ;;
   render)
     write_picture "$work/half.png"
     # A red quad on the left, a picture whose magenta half is see-through on
