@@ -78,6 +78,7 @@ struct OptionsS {
     int height = 0;
     double from = 0.0;
     double to = -1.0;
+    std::vector<std::string> plugins;
 };
 
 // The bytes the player gets: the executable's own resources, or files the
@@ -146,6 +147,14 @@ void registerClasses(PlayerC& player, DialogC* loading)
         pumpOneMessage(*loading);
 }
 
+// Classes of plug-in modules come after the compiled-in ones, so a module
+// cannot replace a built-in class (the first registration wins).
+void scanPlugins(PlayerC& player, const OptionsS& options)
+{
+    for (const std::string& directory : options.plugins)
+        player.registry().scanModules(directory.c_str());
+}
+
 // A test sets ZENTAVOX_MESSAGE_BOXES=stderr so that no box waits for a click.
 bool messageBoxesToStderr()
 {
@@ -184,6 +193,7 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
 
     PlayerC player;
     registerClasses(player, loading.get());
+    scanPlugins(player, options);
     if (!player.init(g_fullScreen)) {
         debugOutput("init failed\n");
         return -1;
@@ -213,6 +223,7 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
     setGLBackend(GLBackendE::Headless);
     PlayerC player;
     registerClasses(player, nullptr);
+    scanPlugins(player, options);
     if (!player.init(false)) {
         debugOutput("init failed\n");
         return -1;
@@ -294,6 +305,11 @@ void addOptions(CLI::App& app, OptionsS& options)
         ->type_name("FILE");
     app.add_option("--music", options.music, "Play this MP3 as the music")->type_name("FILE");
     app.add_flag("--verbose", options.verbose, "Print diagnostics on standard error");
+    app.add_option("--plugins", options.plugins,
+                   "Load the plug-in modules (*.so) of this directory before the demo; may be given more than "
+                   "once (--verbose shows each module)")
+        ->type_name("DIR")
+        ->check(CLI::ExistingDirectory);
     app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
 
     CLI::Option* capture =

@@ -13,6 +13,7 @@
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/commands.h"
+#include "tools/corvalux/plugin_option.h"
 #include "tools/corvalux/project_builder.h"
 #include "tools/corvalux/project_text.h"
 
@@ -58,6 +59,7 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     ProjectJsonT project;
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
+    scanPluginModules(registry);
     DeviceContextC devices;
     DocumentC document;
     const std::filesystem::path baseDirectory = std::filesystem::path(projectPath).parent_path();

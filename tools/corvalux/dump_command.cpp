@@ -13,6 +13,7 @@
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/commands.h"
+#include "tools/corvalux/plugin_option.h"
 #include "tools/corvalux/document_json.h"
 
 using Json = nlohmann::ordered_json;
@@ -65,6 +66,7 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
     CapturingMessageBoxSinkC messageBoxes;
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
+    scanPluginModules(registry);
     DeviceContextC devices;
     DocumentC document;
     const int status = loadDocument(bytes.data(), bytes.size(), registry, devices, document);

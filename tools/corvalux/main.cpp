@@ -4,6 +4,7 @@
 #include "document/document_text.h"
 #include "platform/message_box.h"
 #include "tools/corvalux/commands.h"
+#include "tools/corvalux/plugin_option.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     setMessageBoxSink(&messageBoxes);
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
+    addPluginsOption(app);
     int exitCode = 0;
     addBuildCommand(app, exitCode);
     addChunksCommand(app, exitCode);

@@ -11,6 +11,7 @@
 #include "player/capture.h"
 #include "player/player.h"
 #include "tools/corvalux/commands.h"
+#include "tools/corvalux/plugin_option.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int runRender(const std::string& path, int32_t tick, std::string out, const std:
     // "caption: text" on standard error.
     PlayerC player;
     registerBuiltInClasses(player.registry());
+    scanPluginModules(player.registry());
     player.init(false);
     if (const int status = player.loadDocument(bytes.data(), bytes.size())) {
         std::fprintf(stderr, "corvalux render: '%s' did not load (code %d)\n", path.c_str(), status);
