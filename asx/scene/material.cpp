@@ -165,12 +165,18 @@ AsxMaterialC* asxMaterialAt(const AsxMaterialList& materials, int32_t index)
     return materials[static_cast<size_t>(index)].get();
 }
 
-const AsxMaterialC& asxMaterialForDrawing(const AsxMaterialList& materials, int32_t index, int32_t sceneTime)
+const AsxMaterialC& asxMaterialOrNeutral(const AsxMaterialList& materials, int32_t index)
 {
     static const AsxMaterialC neutral;
-    AsxMaterialC* material = asxMaterialAt(materials, index);
-    if (!material)
-        return neutral;
-    material->evaluate(sceneTime);
-    return *material;
+    const AsxMaterialC* material = asxMaterialAt(materials, index);
+    return material ? *material : neutral;
+}
+
+const AsxMaterialC& asxMaterialForDrawing(const AsxMaterialList& materials, int32_t index, int32_t sceneTime)
+{
+    if (AsxMaterialC* material = asxMaterialAt(materials, index)) {
+        material->evaluate(sceneTime);
+        return *material;
+    }
+    return asxMaterialOrNeutral(materials, index);
 }

@@ -85,9 +85,11 @@ using AsxMaterialList = std::vector<Owned<AsxMaterialC>>;
 // The material at an index of the scene's list; null outside it.
 AsxMaterialC* asxMaterialAt(const AsxMaterialList& materials, int32_t index);
 
-// What a mesh draws with: its material evaluated at the scene tick, or, for
-// an index that names no material (a scene without materials has none for
-// the default index 0), a neutral one: opaque white, no texture.
+// What a mesh draws with: the material at its index, or, for an index that
+// names no material (a scene without materials has none for the default
+// index 0), a neutral one: opaque white, no texture.
+const AsxMaterialC& asxMaterialOrNeutral(const AsxMaterialList& materials, int32_t index);
+// The same, the material evaluated at the scene tick first.
 const AsxMaterialC& asxMaterialForDrawing(const AsxMaterialList& materials, int32_t index, int32_t sceneTime);
 
 // A colour component as the stored form keeps it: the component times 255,

@@ -155,8 +155,10 @@ TEST(AsxMaterialLookup, AnIndexNamingNoMaterialDrawsNeutral)
         EXPECT_EQ(neutral.getOpacity(), 1.0f);
         EXPECT_EQ(neutral.getTexture(), nullptr);
     }
-    EXPECT_EQ(&asxMaterialForDrawing({}, 0, 0), &asxMaterialForDrawing(materials, 7, 0));
-    // A real material is evaluated at the tick.
+    EXPECT_EQ(&asxMaterialForDrawing({}, 0, 0), &asxMaterialOrNeutral(materials, 7));
+    // A real material is evaluated at the tick for drawing, and only then.
+    EXPECT_EQ(&asxMaterialOrNeutral(materials, 0), materials[0].get());
+    EXPECT_EQ(asxMaterialOrNeutral(materials, 0).getDiffuse(), (ColorC{0.5f, 0.25f, 1.0f, 1.0f}));
     EXPECT_EQ(asxMaterialForDrawing(materials, 0, 100).getDiffuse(), (ColorC{1, 0.5f, 0, 1}));
 }
 
