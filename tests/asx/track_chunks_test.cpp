@@ -227,6 +227,48 @@ TEST(AsxTrackChunks, TruncatedTracksEndWithAStatus)
     }
 }
 
+// Evaluates a track of any class at times around and beyond its keys.
+void evaluateEverywhere(AsxTrackC& track)
+{
+    float weights[3];
+    for (int32_t t : {-2147483647 - 1, -1000, -1, 0, 1, 7, 99, 160, 250, 320, 100000, 2147483647}) {
+        if (auto* floats = dynamic_cast<AsxFloatTrackC*>(&track))
+            (void)floats->evaluate(t);
+        else if (auto* points = dynamic_cast<AsxPoint3TrackC*>(&track))
+            (void)points->evaluate(t);
+        else if (auto* rotations = dynamic_cast<AsxRotTrackC*>(&track))
+            (void)rotations->evaluate(t);
+        else if (auto* morph = dynamic_cast<AsxMorphTrackC*>(&track))
+            morph->evaluate(t, weights, 3);
+    }
+}
+
+// Random bytes of a stored track changed: the load ends with any status,
+// and whatever it kept evaluates without reading outside its lists (the
+// sanitizer build watches).
+TEST(AsxTrackChunks, CorruptedTracksLoadAndEvaluateSafely)
+{
+    uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (const TrackKind& kind : KINDS) {
+        SCOPED_TRACE(kind.name);
+        const std::vector<uint8_t> whole = saveObject(*kind.make());
+        for (int round = 0; round < 300; ++round) {
+            std::vector<uint8_t> bytes = whole;
+            const int changes = 1 + static_cast<int>(next() % 4);
+            for (int c = 0; c < changes; ++c)
+                bytes[14 + next() % (bytes.size() - 14)] = static_cast<uint8_t>(next());
+            Owned<AsxTrackC> track = emptyLike(*kind.make());
+            MemoryChunkReaderC reader(nullptr);
+            (void)loadFromChunk(reader, bytes, [&](ChunkReaderC& r) { return track->load(r); });
+            evaluateEverywhere(*track);
+        }
+    }
+}
+
 TEST(AsxTrackChunks, MorphWeightCountThatLiesStopsAtTheChunkEnd)
 {
     const std::vector<uint8_t> bytes = saveInChunk([](ChunkWriterC& writer) {
