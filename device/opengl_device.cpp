@@ -7,6 +7,7 @@
 
 #include "device/device_message_action.h"
 #include "device/gl_information.h"
+#include "device/opengl_gui_draw.h"
 #include "platform/debug_output.h"
 #include "platform/display_modes.h"
 #include "platform/message_box.h"
@@ -25,7 +26,7 @@ constexpr GLbitfield SAVED_ATTRIBUTE_GROUPS = 0xFFFFF;
 void setDesktopFullScreen(bool enabled) { g_desktopFullScreen = enabled; }
 bool desktopFullScreen() { return g_desktopFullScreen; }
 
-OpenGLDeviceC::OpenGLDeviceC() : viewport_(new OpenGLViewportC()) {}
+OpenGLDeviceC::OpenGLDeviceC() : viewport_(new OpenGLViewportC()), guiDraw_(new OpenGLGUIDrawC(this)) {}
 
 OpenGLDeviceC::~OpenGLDeviceC() { destroyWindow(); }
 

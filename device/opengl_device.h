@@ -111,8 +111,8 @@ private:
     SavedWindowS saved_;
 
     Owned<OpenGLViewportC> viewport_;
-    // The GUI drawing interface slot (SUPERCLASS_GUIDRAWINTERFACE): made in
-    // the constructor when that interface exists; queryInterface hands it out.
+    // The GUI drawing interface (SUPERCLASS_GUIDRAWINTERFACE); it keeps a
+    // pointer back to this device.
     Owned<DeviceInterfaceC> guiDraw_;
     DeviceFeedbackC* feedback_ = nullptr;
     char title_[32] = {};

@@ -85,6 +85,11 @@ char32_t nextCodePoint(std::string_view text, size_t& at, bool& valid)
 
 } // namespace
 
+char32_t documentCodePoint(unsigned char byte)
+{
+    return codePointOfByte(byte);
+}
+
 std::string documentTextToUtf8(std::string_view text)
 {
     std::string out;

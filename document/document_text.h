@@ -12,6 +12,9 @@
 // control characters of the same number, as the WHATWG encoding standard maps
 // them, so nothing a document holds is lost on the way out and back.
 
+// The Unicode character of one document byte.
+char32_t documentCodePoint(unsigned char byte);
+
 // Any bytes to UTF-8; never fails.
 std::string documentTextToUtf8(std::string_view text);
 
