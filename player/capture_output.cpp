@@ -233,10 +233,12 @@ std::string findInPath(const std::string& program)
     std::string_view rest(path ? path : "/usr/local/bin:/usr/bin:/bin");
     while (true) {
         const std::size_t colon = rest.find(':');
-        std::string directory(rest.substr(0, colon));
-        if (directory.empty())
-            directory = ".";
-        const std::string candidate = directory + "/" + program;
+        // An empty entry is the working directory. Built by appending: GCC 12
+        // reports a false -Wrestrict when a short literal is assigned here.
+        const std::string_view directory = colon == 0 || rest.empty() ? std::string_view(".") : rest.substr(0, colon);
+        std::string candidate;
+        candidate.reserve(directory.size() + 1 + program.size());
+        candidate.append(directory).append(1, '/').append(program);
         struct stat info {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;

@@ -176,8 +176,10 @@ inline Bytes documentWith(const std::vector<RawChunkS>& chunks)
 inline Bytes dataPayload(const Bytes& file, size_t skip = 0)
 {
     const uint32_t size = static_cast<uint32_t>(file.size() - skip);
-    Bytes payload = {static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                     static_cast<uint8_t>(size >> 24)};
+    Bytes payload;
+    payload.reserve(4 + size);
+    for (int shift = 0; shift < 32; shift += 8)
+        payload.push_back(static_cast<uint8_t>(size >> shift));
     payload.insert(payload.end(), file.begin() + static_cast<ptrdiff_t>(skip), file.end());
     return payload;
 }
