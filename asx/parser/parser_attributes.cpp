@@ -231,6 +231,9 @@ bool AsxParserC::readAttribute(AsxNodeC& node, std::string_view name)
         break;
     case TYPE_TEXMAP:
         if (auto* file = FileParameterC::createParam(nullptr, label, SuperClassIdC(SUPERCLASS_IMAGE), ClassIdC(), 0, 8)) {
+            // Every attribute is animatable; the file kind's factory has no
+            // say in it.
+            file->addFlags(PARAM_FLAG_ANIMATABLE);
             file->setFile(attribute.map);
             param = file;
         }
