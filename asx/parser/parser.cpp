@@ -34,9 +34,13 @@ AsxNodeC* findBelow(AsxNodeC& node, const std::string& name, int depth = 0)
 MatrixC asxComposeRestMatrix(const Vector3C& position, const QuatC& rotation, const Vector3C& scale,
                              const QuatC& scaleAxis)
 {
-    const MatrixC a = MatrixC::rotation({scaleAxis.x, scaleAxis.y, scaleAxis.z, -scaleAxis.w});
-    const MatrixC r = MatrixC::rotation({rotation.x, rotation.y, rotation.z, -rotation.w});
-    return a.inverse() * MatrixC::scale(scale) * a * r * MatrixC::translation(position);
+    // The quaternions as they stand: their rotation matrices turn the way
+    // the file's own world matrices ("*TM_ROW") do and the way the scene is
+    // drawn (glRotatef by minus the angle). Negating w would turn the other
+    // way, and every rotated mesh and every child of a rotated parent would
+    // come out turned twice.
+    const MatrixC a = MatrixC::rotation(scaleAxis);
+    return a.inverse() * MatrixC::scale(scale) * a * MatrixC::rotation(rotation) * MatrixC::translation(position);
 }
 
 AsxParserC::AsxParserC(AsxParserObjectsI& objects) : objects_(objects) {}
@@ -219,9 +223,9 @@ void AsxParserC::attach(Owned<AsxNodeC> node, const MatrixC& world, GroupS* grou
         const AffinePartsC parts = AffinePartsC::decompose(local);
         mesh.setRestMatrix(local);
         mesh.setBasePosition(parts.t);
-        mesh.setBaseRotation({parts.q.x, parts.q.y, parts.q.z, -parts.q.w});
+        mesh.setBaseRotation(parts.q);
         mesh.setBaseScale(parts.k);
-        mesh.setBaseScaleAxis({parts.u.x, parts.u.y, parts.u.z, -parts.u.w});
+        mesh.setBaseScaleAxis(parts.u);
     } else if (node->getTypeCode() == ASX_TYPE_CAMERA_LINK) {
         const int32_t index = static_cast<AsxCameraLinkC&>(*node).getCameraIndex();
         if (index >= 0 && static_cast<size_t>(index) < cameras_.size()) {

@@ -131,8 +131,9 @@ private:
 
 // The rest matrix of a node from its parts as the text gives them (already
 // turned into the scene's axes): inverse(A) * S * A * R * T, with S the
-// scale, A the rotation matrix of the scale axis and R that of the rotation,
-// both with w negated, and T the translation.
+// scale, A the rotation matrix of the scale axis, R that of the rotation and
+// T the translation. Also the local matrix a node is drawn with, from its
+// base parts.
 MatrixC asxComposeRestMatrix(const Vector3C& position, const QuatC& rotation, const Vector3C& scale,
                              const QuatC& scaleAxis);
 
