@@ -1,12 +1,11 @@
 #include "asx/parser/line_reader.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 // UTF-16 code units below 256 become those bytes, others '?'.
-std::vector<char> narrowUtf16(const std::vector<char>& text, bool bigEndian)
+std::vector<char> narrowUtf16(std::string_view text, bool bigEndian)
 {
     std::vector<char> narrow;
     narrow.reserve(text.size() / 2);
@@ -18,32 +17,33 @@ std::vector<char> narrowUtf16(const std::vector<char>& text, bool bigEndian)
     return narrow;
 }
 
-bool startsWith(const std::vector<char>& text, std::string_view prefix)
+bool startsWith(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
 
-AsxLineReaderC::AsxLineReaderC(std::vector<char> text) : text_(std::move(text))
+AsxLineReaderC::AsxLineReaderC(std::string_view text) : text_(text.data()), size_(text.size())
 {
-    if (startsWith(text_, "\xFF\xFE"))
-        text_ = narrowUtf16(text_, false);
-    else if (startsWith(text_, "\xFE\xFF"))
-        text_ = narrowUtf16(text_, true);
-    else if (startsWith(text_, "\xEF\xBB\xBF"))
+    if (startsWith(text, "\xFF\xFE") || startsWith(text, "\xFE\xFF")) {
+        narrowed_ = narrowUtf16(text, text[0] == '\xFE');
+        text_ = narrowed_.data();
+        size_ = narrowed_.size();
+    } else if (startsWith(text, "\xEF\xBB\xBF")) {
         pos_ = 3;
+    }
 }
 
 bool AsxLineReaderC::readLine()
 {
-    const size_t size = text_.size();
+    const size_t size = size_;
     if (pos_ >= size) {
         line_ = {};
         keyword_ = {};
         return false;
     }
-    const char* data = text_.data();
+    const char* data = text_;
     const size_t start = pos_;
     const size_t limit = std::min(size, start + MAX_LINE);
     size_t end = limit;

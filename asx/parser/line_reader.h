@@ -18,14 +18,16 @@ public:
     // (it can never equal a keyword anyway).
     static constexpr size_t MAX_KEYWORD = 255;
 
-    explicit AsxLineReaderC(std::vector<char> text);
+    // Reads `text` in place (it must outlive the reader), or a narrowed copy
+    // of a UTF-16 text.
+    explicit AsxLineReaderC(std::string_view text);
 
     // Moves to the next line; false when the text has nothing left.
     bool readLine();
-    bool atEnd() const { return pos_ >= text_.size(); }
+    bool atEnd() const { return pos_ >= size_; }
     // Bytes not yet read, to keep allocations that a count in the text asks
     // for within what the text can fill.
-    size_t remaining() const { return text_.size() - pos_; }
+    size_t remaining() const { return size_ - pos_; }
 
     std::string_view line() const { return line_; }
     // The line's first whitespace-delimited token.
@@ -44,7 +46,9 @@ public:
     static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 private:
-    std::vector<char> text_;
+    std::vector<char> narrowed_;
+    const char* text_ = nullptr;
+    size_t size_ = 0;
     size_t pos_ = 0;
     std::string_view line_;
     std::string_view keyword_;

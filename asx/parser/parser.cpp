@@ -53,20 +53,28 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
     if (!file)
         return false;
     std::vector<char> text;
+    // Read at once where the size is known (a regular file), in pieces
+    // otherwise.
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0)
+            text.reserve(static_cast<size_t>(size));
+        std::rewind(file);
+    }
     char buffer[1 << 16];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.insert(text.end(), buffer, buffer + got);
     std::fclose(file);
-    parseText(std::move(text), host);
+    parseText(std::string_view(text.data(), text.size()), host);
     return true;
 }
 
-void AsxParserC::parseText(std::vector<char> text, ImportHostI* host)
+void AsxParserC::parseText(std::string_view text, ImportHostI* host)
 {
     reset();
     host_ = host;
-    lines_ = std::make_unique<AsxLineReaderC>(std::move(text));
+    lines_ = std::make_unique<AsxLineReaderC>(text);
     readRoot(nullptr, 0);
     lines_.reset();
     host_ = nullptr;

@@ -40,7 +40,7 @@ public:
     // one no texture is found.
     bool parse(const char* path, ImportHostI* host);
     // The same from text in memory.
-    void parseText(std::vector<char> text, ImportHostI* host);
+    void parseText(std::string_view text, ImportHostI* host);
 
     const AsxNodeList& nodes() const { return nodes_; }
     const AsxCameraList& cameras() const { return cameras_; }

@@ -62,7 +62,8 @@ TEST(AsxLines, LineEnds)
 
 TEST(AsxLines, KeywordsBlocksAndQuotes)
 {
-    AsxLineReaderC reader(textOf("\t*NODE_NAME \"Box 01\" {\r  }  \r*X (\"a\", \"b\") \"open\r"));
+    const std::string text = "\t*NODE_NAME \"Box 01\" {\r  }  \r*X (\"a\", \"b\") \"open\r";
+    AsxLineReaderC reader(text);
     ASSERT_TRUE(reader.readLine());
     EXPECT_EQ(reader.keyword(), "*NODE_NAME");
     EXPECT_TRUE(reader.opensBlock());
@@ -79,7 +80,8 @@ TEST(AsxLines, KeywordsBlocksAndQuotes)
     EXPECT_FALSE(reader.readLine());
     EXPECT_EQ(reader.keyword(), "");
 
-    AsxLineReaderC longToken(textOf(std::string(600, 'k')));
+    const std::string token(600, 'k');
+    AsxLineReaderC longToken(token);
     ASSERT_TRUE(longToken.readLine());
     EXPECT_EQ(longToken.keyword().size(), AsxLineReaderC::MAX_KEYWORD);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asx/parser/parser.h"
@@ -52,9 +53,9 @@ public:
     std::string text;
 };
 
-inline std::vector<char> textOf(const std::string& text)
+inline std::string_view textOf(const std::string& text)
 {
-    return std::vector<char>(text.begin(), text.end());
+    return text;
 }
 
 // Parses a snippet given with "\n" line ends, as a CR LF file would hold it.
