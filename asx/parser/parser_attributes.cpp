@@ -88,7 +88,10 @@ void AsxParserC::readCustomAttributes(AsxNodeC& node)
     while (nextLine()) {
         if (is("*CA_NAME")) {
             const std::string name(lines_->quoted());
-            if (!readAttribute(node, name))
+            // An attribute without braces of its own ends at the block's
+            // "}", which then ends the block as well.
+            const bool braced = lines_->opensBlock();
+            if (!readAttribute(node, name) || !braced)
                 break;
         } else if (leavesBlock()) {
             break;

@@ -777,6 +777,27 @@ TEST_F(AsxParserAttributes, TypesValuesAndControllers)
     (void)sky;
 }
 
+TEST_F(AsxParserAttributes, AnAttributeWithoutBracesEndsWithItsBlock)
+{
+    const auto parser = parseSnippet(R"(*GEOMOBJECT {
+	*NODE_NAME "Box"
+	*CUSTOM_ATTRIBUTES {
+		*CA_NAME "only"
+		*CA_VALUE 4
+	}
+	*WIREFRAME_COLOR 0 0 1
+}
+*GEOMOBJECT {
+	*NODE_NAME "Next"
+}
+)");
+    ASSERT_EQ(parser->nodes().size(), 2u);
+    const AsxMeshC& box = *meshAt(*parser, 0);
+    ASSERT_EQ(box.getAttributeCount(), 1);
+    EXPECT_EQ(static_cast<const FloatParameterC*>(box.getAttribute(0))->storedValue(), 4.0f);
+    EXPECT_EQ(box.getWireColor().b, 1.0f);
+}
+
 TEST_F(AsxParserAttributes, TimingOfTheDocumentAndAMapThatComesLast)
 {
     asxSetSceneTimeContext(TimeContextC(60, 4, 2)); // 1024 ticks per second
@@ -805,6 +826,7 @@ TEST_F(AsxParserAttributes, TimingOfTheDocumentAndAMapThatComesLast)
     EXPECT_TRUE(boxes_.boxes().empty());
     const AsxMeshC& box = *meshAt(*parser, 0);
     ASSERT_EQ(box.getAttributeCount(), 2);
+    EXPECT_EQ(box.getAttribute(0)->getKind(), PARAM_FILE);
     EXPECT_EQ(box.getAttribute(1)->getController()->getKey(0)->getTime(), 1024);
     EXPECT_EQ(box.getWireColor().g, 1.0f);
 }
