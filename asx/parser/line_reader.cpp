@@ -1,6 +1,7 @@
 #include "asx/parser/line_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -46,19 +47,22 @@ bool AsxLineReaderC::readLine()
     const char* data = text_;
     const size_t start = pos_;
     const size_t limit = std::min(size, start + MAX_LINE);
+    // The first CR, or the first LF that follows no CR: inside a line no CR
+    // can precede a LF (it would have ended the line), so only a LF at the
+    // line's start can be the second half of a CR LF pair.
+    const bool pairedLf = start > 0 && data[start] == '\n' && data[start - 1] == '\r';
+    // Most texts end their lines with LF or CR LF: the LF is looked for
+    // first, so the search for a CR stays within the line.
     size_t end = limit;
-    size_t visible = limit;
-    for (size_t i = start; i < limit; ++i) {
-        const char c = data[i];
-        if (c == '\r' || (c == '\n' && (i == 0 || data[i - 1] != '\r'))) {
-            end = i + 1;
-            break;
-        }
-        if (c == '\0' && visible == limit)
-            visible = i;
-    }
-    if (visible > end)
-        visible = end;
+    const size_t lfFrom = start + (pairedLf ? 1 : 0);
+    if (lfFrom < limit)
+        if (const void* lf = std::memchr(data + lfFrom, '\n', limit - lfFrom))
+            end = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+    if (const void* cr = std::memchr(data + start, '\r', end - start))
+        end = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
+    size_t visible = end;
+    if (const void* nul = std::memchr(data + start, '\0', end - start))
+        visible = static_cast<size_t>(static_cast<const char*>(nul) - data);
     pos_ = end;
     line_ = std::string_view(data + start, visible - start);
 
