@@ -55,6 +55,48 @@ bool AsxScanC::parseInt(int32_t& value)
     return true;
 }
 
+namespace {
+
+// Exactly representable powers of ten in single precision.
+constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr uint32_t EXACT_MANTISSA = 1u << 24;
+
+// The common "123.4567" without an exponent, when the digits fit a float
+// exactly and the power of ten does too: then one division rounds exactly
+// as the full conversion would. Anything else is left to it (false).
+bool plainDecimal(const char* p, const char* end, float& value, const char*& next)
+{
+    uint32_t mantissa = 0;
+    int fraction = 0;
+    int digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (mantissa >= EXACT_MANTISSA / 10 + 1)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint32_t>(c - '0');
+            ++digits;
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || mantissa > EXACT_MANTISSA || fraction > 10)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' ||
+                    *p == 'N' || *p == 'i' || *p == 'I'))
+        return false;
+    value = static_cast<float>(mantissa) / POWERS_OF_TEN[fraction];
+    next = p;
+    return true;
+}
+
+} // namespace
+
 bool AsxScanC::parseFloat(float& value)
 {
     if (!skipSpace())
@@ -68,6 +110,12 @@ bool AsxScanC::parseFloat(float& value)
     if (p >= end_ || *p == '+' || *p == '-')
         return false;
     float parsed = 0.0f;
+    const char* next = nullptr;
+    if (plainDecimal(p, end_, parsed, next)) {
+        value = negative ? -parsed : parsed;
+        p_ = next;
+        return true;
+    }
     std::from_chars_result result;
     if (end_ - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
         result = std::from_chars(p + 2, end_, parsed, std::chars_format::hex);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -124,6 +126,37 @@ TEST(AsxScan, KeyFormat)
     EXPECT_EQ(asxAtoi("1.5"), 1);
     EXPECT_EQ(asxAtoi("x"), 0);
     EXPECT_EQ(asxAtof("-2.25abc"), -2.25f);
+}
+
+} // namespace
+
+namespace {
+
+// Short decimals take a quicker path than the general conversion; both must
+// give the same floats.
+TEST(AsxScan, DecimalsAsTheLibraryReadsThem)
+{
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    char number[64];
+    for (int i = 0; i < 200000; ++i) {
+        const unsigned whole = next() % 100000u;
+        const int decimals = static_cast<int>(next() % 9);
+        unsigned scale = 1;
+        for (int d = 0; d < decimals; ++d)
+            scale *= 10;
+        const char* sign = (next() & 1) ? "-" : "";
+        if (decimals == 0)
+            std::snprintf(number, sizeof number, "%s%u", sign, whole);
+        else
+            std::snprintf(number, sizeof number, "%s%u.%0*u", sign, whole, decimals, next() % scale);
+        float parsed = 0.0f;
+        ASSERT_EQ(AsxScanC(number).read(parsed).count(), 1) << number;
+        ASSERT_EQ(parsed, std::strtof(number, nullptr)) << number;
+    }
 }
 
 } // namespace
