@@ -232,8 +232,9 @@ bool AsxParserC::readAttribute(AsxNodeC& node, std::string_view name)
     case TYPE_COLOR:
         param = ColorParameterC::createParam(nullptr, label, attribute.colour, 0, 16, true);
         break;
-    case TYPE_TEXMAP:
-        if (auto* file = FileParameterC::createParam(nullptr, label, SuperClassIdC(SUPERCLASS_IMAGE), ClassIdC(), 0, 8)) {
+    case TYPE_TEXMAP: {
+        auto* file = FileParameterC::createParam(nullptr, label, SuperClassIdC(SUPERCLASS_IMAGE), ClassIdC(), 0, 8);
+        if (file) {
             // Every attribute is animatable; the file kind's factory has no
             // say in it.
             file->addFlags(PARAM_FLAG_ANIMATABLE);
@@ -241,6 +242,7 @@ bool AsxParserC::readAttribute(AsxNodeC& node, std::string_view name)
             param = file;
         }
         break;
+    }
     default:
         // TYPE_INODE: nothing to keep.
         return true;

@@ -96,7 +96,8 @@ FileHandleC* AsxParserC::resolveFile(const std::string& path, const char* missin
     std::string name = path;
     if (path.rfind("!atx.") != std::string::npos)
         name = path.substr(0, path.find('!')) + ".atx";
-    FileHandleC* handle = host_ ? host_->requestFile(name.c_str(), SuperClassIdC(SUPERCLASS_IMAGE), ClassIdC()) : nullptr;
+    FileHandleC* handle =
+        host_ ? host_->requestFile(name.c_str(), SuperClassIdC(SUPERCLASS_IMAGE), ClassIdC()) : nullptr;
     if (!handle) {
         debugOutput(missing);
         warnings_.emplace_back(std::string(missing, missing + std::char_traits<char>::length(missing) - 1) + " (" +
