@@ -777,6 +777,27 @@ TEST_F(AsxParserAttributes, TypesValuesAndControllers)
     (void)sky;
 }
 
+TEST_F(AsxParserAttributes, KeysOfASceneWithoutTiming)
+{
+    // No "*SCENE": ticks per frame 0 would divide the key times by zero;
+    // 3D Studio's 160 stands in, and frame speed 0 puts every key at 0.
+    const auto parser = parseSnippet(R"(*GEOMOBJECT {
+	*NODE_NAME "Box"
+	*CUSTOM_ATTRIBUTES {
+		*CA_NAME "v" {
+			*CONTROL_FLOAT_LINEAR {
+				KEY 4800 1
+			}
+		}
+	}
+}
+)");
+    const AsxNodeC& box = *parser->nodes()[0];
+    ASSERT_EQ(box.getAttributeCount(), 1);
+    ASSERT_EQ(box.getAttribute(0)->getController()->getKeyCount(), 1);
+    EXPECT_EQ(box.getAttribute(0)->getController()->getKey(0)->getTime(), 0);
+}
+
 TEST_F(AsxParserAttributes, AnAttributeWithoutBracesEndsWithItsBlock)
 {
     const auto parser = parseSnippet(R"(*GEOMOBJECT {
