@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// The scene text cut into lines as the parser sees them. A line ends after a
+// carriage return (which stays in it, so the line feed of a CR LF pair starts
+// the next line), after a line feed that no carriage return precedes, after
+// 1000 characters, or at the end of the text. Everything from a line's first
+// NUL on is invisible, as it would be to the C string functions the format
+// was made for. A UTF-16 text (known by its byte-order mark) is narrowed to
+// 8 bits first, so such files read like their 8-bit twins.
+class AsxLineReaderC {
+public:
+    static constexpr size_t MAX_LINE = 1000;
+    // The keyword buffer holds 255 characters; a longer first token is cut
+    // (it can never equal a keyword anyway).
+    static constexpr size_t MAX_KEYWORD = 255;
+
+    // Reads `text` in place (it must outlive the reader), or a narrowed copy
+    // of a UTF-16 text.
+    explicit AsxLineReaderC(std::string_view text);
+
+    // Moves to the next line; false when the text has nothing left.
+    bool readLine();
+    bool atEnd() const { return pos_ >= size_; }
+    // Bytes not yet read, to keep allocations that a count in the text asks
+    // for within what the text can fill.
+    size_t remaining() const { return size_ - pos_; }
+
+    std::string_view line() const { return line_; }
+    // The line's first whitespace-delimited token.
+    std::string_view keyword() const { return keyword_; }
+    bool is(std::string_view keyword) const { return keyword_ == keyword; }
+    // A '{' anywhere in the line.
+    bool opensBlock() const;
+    bool closesBlock() const { return keyword_ == "}"; }
+    // The text after the line's first '"' up to the next one, or to the end
+    // of the line without its line-end characters.
+    std::string_view quoted() const { return delimited(line_, '"', '"'); }
+    // The text after the first '(' up to the next ')'.
+    std::string_view parenthesised() const { return delimited(line_, '(', ')'); }
+
+    static std::string_view delimited(std::string_view text, char open, char close);
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+private:
+    std::vector<char> narrowed_;
+    const char* text_ = nullptr;
+    size_t size_ = 0;
+    size_t pos_ = 0;
+    std::string_view line_;
+    std::string_view keyword_;
+};

@@ -1,0 +1,190 @@
+#include "asx/parser/line_scan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "asx/parser/line_reader.h"
+
+bool AsxScanC::skipSpace()
+{
+    while (p_ < end_ && AsxLineReaderC::isSpace(*p_))
+        ++p_;
+    return p_ < end_;
+}
+
+AsxScanC& AsxScanC::skipToken()
+{
+    if (failed_ || !skipSpace()) {
+        failed_ = true;
+        return *this;
+    }
+    while (p_ < end_ && !AsxLineReaderC::isSpace(*p_))
+        ++p_;
+    return *this;
+}
+
+bool AsxScanC::parseInt(int32_t& value)
+{
+    if (!skipSpace())
+        return false;
+    const char* p = p_;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p >= end_ || *p < '0' || *p > '9')
+        return false;
+    int64_t magnitude = 0;
+    constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    while (p < end_ && *p >= '0' && *p <= '9') {
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (*p - '0');
+        ++p;
+    }
+    if (magnitude > limit)
+        magnitude = limit;
+    int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > std::numeric_limits<int32_t>::max())
+        signedValue = std::numeric_limits<int32_t>::max();
+    value = static_cast<int32_t>(signedValue);
+    p_ = p;
+    return true;
+}
+
+namespace {
+
+// Exactly representable powers of ten in single precision.
+constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr uint32_t EXACT_MANTISSA = 1u << 24;
+
+// The common "123.4567" without an exponent, when the digits fit a float
+// exactly and the power of ten does too: then one division rounds exactly
+// as the full conversion would. Anything else is left to it (false).
+bool plainDecimal(const char* p, const char* end, float& value, const char*& next)
+{
+    uint32_t mantissa = 0;
+    int fraction = 0;
+    int digits = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (mantissa >= EXACT_MANTISSA / 10 + 1)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint32_t>(c - '0');
+            ++digits;
+            if (point)
+                ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || mantissa > EXACT_MANTISSA || fraction > 10)
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' ||
+                    *p == 'N' || *p == 'i' || *p == 'I'))
+        return false;
+    value = static_cast<float>(mantissa) / POWERS_OF_TEN[fraction];
+    next = p;
+    return true;
+}
+
+} // namespace
+
+bool AsxScanC::parseFloat(float& value)
+{
+    if (!skipSpace())
+        return false;
+    const char* p = p_;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p >= end_ || *p == '+' || *p == '-')
+        return false;
+    float parsed = 0.0f;
+    const char* next = nullptr;
+    if (plainDecimal(p, end_, parsed, next)) {
+        value = negative ? -parsed : parsed;
+        p_ = next;
+        return true;
+    }
+    std::from_chars_result result;
+    if (end_ - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        result = std::from_chars(p + 2, end_, parsed, std::chars_format::hex);
+        if (result.ec == std::errc::invalid_argument) {
+            // "0x" without hex digits reads as the number 0.
+            parsed = 0.0f;
+            result = {p + 1, std::errc{}};
+        }
+    } else {
+        result = std::from_chars(p, end_, parsed);
+    }
+    if (result.ec == std::errc::invalid_argument)
+        return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond float's range: as strtof answers (infinity or zero).
+        char buffer[128];
+        const size_t length = std::min<size_t>(static_cast<size_t>(result.ptr - p), sizeof buffer - 1);
+        std::memcpy(buffer, p, length);
+        buffer[length] = '\0';
+        parsed = std::strtof(buffer, nullptr);
+    }
+    value = negative ? -parsed : parsed;
+    p_ = result.ptr;
+    return true;
+}
+
+AsxScanC& AsxScanC::skipInt()
+{
+    int32_t ignored;
+    if (failed_ || !parseInt(ignored))
+        failed_ = true;
+    return *this;
+}
+
+AsxScanC& AsxScanC::read(int32_t& value)
+{
+    if (failed_ || !parseInt(value))
+        failed_ = true;
+    else
+        ++count_;
+    return *this;
+}
+
+AsxScanC& AsxScanC::read(float& value)
+{
+    if (failed_ || !parseFloat(value))
+        failed_ = true;
+    else
+        ++count_;
+    return *this;
+}
+
+AsxScanC& AsxScanC::read(float* values, int count)
+{
+    for (int i = 0; i < count && !failed_; ++i)
+        read(values[i]);
+    return *this;
+}
+
+int32_t asxAtoi(std::string_view token)
+{
+    int32_t value = 0;
+    AsxScanC(token).read(value);
+    return value;
+}
+
+float asxAtof(std::string_view token)
+{
+    float value = 0.0f;
+    AsxScanC(token).read(value);
+    return value;
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "asx/parser/line_reader.h"
+#include "asx/parser/line_scan.h"
+#include "parser_test_support.h"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    AsxLineReaderC reader(textOf(text));
+    std::vector<std::string> lines;
+    while (reader.readLine())
+        lines.emplace_back(reader.line());
+    return lines;
+}
+
+struct LineCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+TEST(AsxLines, LineEnds)
+{
+    const std::vector<LineCase> cases = {
+        // The carriage return stays; the line feed after it opens the next line.
+        {"crlf", "a\r\nb\r\n", {"a\r", "\nb\r", "\n"}},
+        {"cr only", "a\rb\r", {"a\r", "b\r"}},
+        {"lf only", "a\nb\n", {"a\n", "b\n"}},
+        {"lf then cr", "a\n\rb", {"a\n", "\r", "b"}},
+        {"no end", "a b", {"a b"}},
+        {"empty", "", {}},
+        // Everything from a NUL on is invisible, but the line still ends at
+        // its own end.
+        {"nul", std::string("ab\0cd\ne", 7), {"ab", "e"}},
+        {"utf-16 le", std::string("\xFF\xFE*\0A\0\r\0\n\0B\0", 12), {"*A\r", "\nB"}},
+        {"utf-16 be", std::string("\xFE\xFF\0*\0\xE9\x01\x00\0\n", 10), {"*\xE9?\n"}},
+        {"utf-8 mark", "\xEF\xBB\xBF*A\n", {"*A\n"}},
+    };
+    for (const LineCase& c : cases)
+        EXPECT_EQ(linesOf(c.text), c.lines) << c.name;
+
+    // Long lines come in pieces of 1000 characters.
+    std::string text(2500, 'x');
+    std::vector<std::string> pieces = linesOf(text);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0].size(), 1000u);
+    EXPECT_EQ(pieces[2].size(), 500u);
+    text.assign(999, 'x');
+    text += "\r\ny";
+    pieces = linesOf(text);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].size(), 1000u);
+    EXPECT_EQ(pieces[1], "\ny");
+}
+
+TEST(AsxLines, KeywordsBlocksAndQuotes)
+{
+    const std::string text = "\t*NODE_NAME \"Box 01\" {\r  }  \r*X (\"a\", \"b\") \"open\r";
+    AsxLineReaderC reader(text);
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_EQ(reader.keyword(), "*NODE_NAME");
+    EXPECT_TRUE(reader.opensBlock());
+    EXPECT_FALSE(reader.closesBlock());
+    EXPECT_EQ(reader.quoted(), "Box 01");
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_TRUE(reader.closesBlock());
+    ASSERT_TRUE(reader.readLine());
+    EXPECT_EQ(reader.parenthesised(), "\"a\", \"b\"");
+    EXPECT_EQ(reader.quoted(), "a");
+    // An unclosed quote runs to the end of the line, its line end left out.
+    EXPECT_EQ(AsxLineReaderC::delimited("*A \"open\r", '"', '"'), "open");
+    EXPECT_EQ(AsxLineReaderC::delimited("*A none", '"', '"'), "");
+    EXPECT_FALSE(reader.readLine());
+    EXPECT_EQ(reader.keyword(), "");
+
+    const std::string token(600, 'k');
+    AsxLineReaderC longToken(token);
+    ASSERT_TRUE(longToken.readLine());
+    EXPECT_EQ(longToken.keyword().size(), AsxLineReaderC::MAX_KEYWORD);
+}
+
+struct ScanCase {
+    const char* line;
+    int count;
+    int32_t time;
+    std::vector<float> values;
+};
+
+// "%*s %d %f %f %f" as scanf would read it.
+TEST(AsxScan, KeyFormat)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const ScanCase cases[] = {
+        {"*K 10 1.5 -2 3e2", 4, 10, {1.5f, -2.0f, 300.0f}},
+        {"*K\t-7\t+.5\t0x1p3\t1", 4, -7, {0.5f, 8.0f, 1.0f}},
+        {"*K 4 1 2", 3, 4, {1.0f, 2.0f, 0.0f}},
+        {"*K 4 1 x 3", 2, 4, {1.0f, 0.0f, 0.0f}},
+        {"*K 1.9 2", 3, 1, {0.9f, 2.0f, 0.0f}},
+        {"*K", 0, 0, {0.0f, 0.0f, 0.0f}},
+        {"*K x 1", 0, 0, {0.0f, 0.0f, 0.0f}},
+        {"*K 99999999999 1e39 -1e39 inf", 4, std::numeric_limits<int32_t>::max(), {inf, -inf, inf}},
+        {"*K -99999999999 +-1", 1, std::numeric_limits<int32_t>::min(), {0.0f, 0.0f, 0.0f}},
+    };
+    for (const ScanCase& c : cases) {
+        int32_t time = 0;
+        float v[3] = {};
+        AsxScanC scan(c.line);
+        scan.skipToken().read(time).read(v, 3);
+        EXPECT_EQ(scan.count(), c.count) << c.line;
+        EXPECT_EQ(time, c.time) << c.line;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(v[i], c.values[static_cast<size_t>(i)]) << c.line << " value " << i;
+    }
+    float nan = 0.0f;
+    EXPECT_EQ(AsxScanC("nan").read(nan).count(), 1);
+    EXPECT_TRUE(std::isnan(nan));
+    EXPECT_EQ(asxAtoi("1.5"), 1);
+    EXPECT_EQ(asxAtoi("x"), 0);
+    EXPECT_EQ(asxAtof("-2.25abc"), -2.25f);
+}
+
+} // namespace
+
+namespace {
+
+// Short decimals take a quicker path than the general conversion; both must
+// give the same floats.
+TEST(AsxScan, DecimalsAsTheLibraryReadsThem)
+{
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    char number[64];
+    for (int i = 0; i < 200000; ++i) {
+        const unsigned whole = next() % 100000u;
+        const int decimals = static_cast<int>(next() % 9);
+        unsigned scale = 1;
+        for (int d = 0; d < decimals; ++d)
+            scale *= 10;
+        const char* sign = (next() & 1) ? "-" : "";
+        if (decimals == 0)
+            std::snprintf(number, sizeof number, "%s%u", sign, whole);
+        else
+            std::snprintf(number, sizeof number, "%s%u.%0*u", sign, whole, decimals, next() % scale);
+        float parsed = 0.0f;
+        ASSERT_EQ(AsxScanC(number).read(parsed).count(), 1) << number;
+        ASSERT_EQ(parsed, std::strtof(number, nullptr)) << number;
+    }
+}
+
+} // namespace
