@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "composition/composition.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/document.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
@@ -54,13 +54,9 @@ public:
 
     int read()
     {
-        int result;
-        while ((result = reader_.openChunk()) == CHUNK_OK) {
-            int step = readTopLevelChunk();
-            reader_.closeChunkAndCheckEnd();
-            if (step != CHUNK_OK && step != CHUNK_END)
-                return step;
-        }
+        // A failed close leaves its status sticky in the reader, so the loop
+        // ends with it either way.
+        const int result = loadChildChunks(reader_, [&](uint32_t, uint32_t) { return readTopLevelChunk(); });
         if (result != CHUNK_END)
             return result;
 
