@@ -43,8 +43,6 @@ public:
     }
     BenchEffectC* create() override { return new BenchEffectC(); }
     BenchEffectC* createLinked(EditableObjectC*) override { return nullptr; }
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return 1; }
     GizmoBaseC* getGizmo(int index) const override { return index == 0 ? gizmo_.get() : nullptr; }
     ClassIdC getClassId() const override { return CLASS_BENCH_EFFECT; }

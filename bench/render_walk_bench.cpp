@@ -23,8 +23,6 @@ class IdleEffectC : public EffectC {
 public:
     IdleEffectC* create() override { return new IdleEffectC(); }
     IdleEffectC* createLinked(EditableObjectC*) override { return nullptr; }
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return 0; }
     GizmoBaseC* getGizmo(int) const override { return nullptr; }
     ClassIdC getClassId() const override { return {1, 1}; }

@@ -20,7 +20,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_INT; }
+    static constexpr ParameterKindE KIND = PARAM_INT;
+    int getKind() const override { return KIND; }
     void setIncrement(float increment) override;
     float getIncrement() const override;
     bool getRange(float* minimum, float* maximum) const override;
@@ -77,7 +78,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_FLOAT; }
+    static constexpr ParameterKindE KIND = PARAM_FLOAT;
+    int getKind() const override { return KIND; }
     void setIncrement(float increment) override { increment_ = increment; }
     float getIncrement() const override { return increment_; }
     bool getRange(float* minimum, float* maximum) const override;
@@ -122,7 +124,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_VECTOR2; }
+    static constexpr ParameterKindE KIND = PARAM_VECTOR2;
+    int getKind() const override { return KIND; }
     void setIncrement(float increment) override { increment_ = increment; }
     float getIncrement() const override { return increment_; }
     bool getRange(float* minimum, float* maximum) const override;
@@ -168,7 +171,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_VECTOR3; }
+    static constexpr ParameterKindE KIND = PARAM_VECTOR3;
+    int getKind() const override { return KIND; }
     void setIncrement(float increment) override { increment_ = increment; }
     float getIncrement() const override { return increment_; }
     bool getRange(float* minimum, float* maximum) const override;
@@ -215,7 +219,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_COLOR; }
+    static constexpr ParameterKindE KIND = PARAM_COLOR;
+    int getKind() const override { return KIND; }
     void setIncrement(float) override {}
     float getIncrement() const override { return 1.0f / 256.0f; }
     bool getRange(float* minimum, float* maximum) const override;
@@ -253,7 +258,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_TEXT; }
+    static constexpr ParameterKindE KIND = PARAM_TEXT;
+    int getKind() const override { return KIND; }
     void setIncrement(float) override {}
     float getIncrement() const override { return 1.0f; }
     bool getRange(float*, float*) const override { return false; }
@@ -290,7 +296,8 @@ public:
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    int getKind() const override { return PARAM_FILE; }
+    static constexpr ParameterKindE KIND = PARAM_FILE;
+    int getKind() const override { return KIND; }
     void setIncrement(float) override {}
     float getIncrement() const override { return 1.0f; }
     bool getRange(float*, float*) const override { return false; }

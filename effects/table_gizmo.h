@@ -1,18 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
+#include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "composition/root_object.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 
 class ChunkWriterC;
-class GizmoBaseC;
-
-// Helpers of the specialised gizmos, which hold a fixed set of parameters
-// described by a table and indexed by parameter id.
+class EffectC;
 
 // Labels of a list-style int parameter: consecutive values from `first`.
 struct LabelListS {
@@ -20,8 +19,9 @@ struct LabelListS {
     std::span<const char* const> texts;
 };
 
-// How one parameter is created. Ints and floats use value, range and
-// increment (equal bounds mean unranged); colours use `color`.
+// How one parameter is created. Ints, floats and vector2s use value, range
+// and increment (equal bounds mean unranged; a vector2 has the value and the
+// bounds in both components); colours use `color`.
 struct ParamSpecS {
     const char* label;
     ParameterKindE kind;
@@ -34,53 +34,68 @@ struct ParamSpecS {
     ColorC color;
 };
 
-// Parameters indexed by id. An entry is null when its creation ran out of
-// memory; readers then fall back to the table's default.
-using ParamListT = std::vector<Owned<ParameterC>>;
+// What makes a table gizmo class: its name, its parameters indexed by id,
+// and how they are stored. Every parameter has its own chunk of `version`
+// beside the base chunk 0x1000.
+struct TableGizmoDescS {
+    const char* name;
+    std::span<const ParamSpecS> specs;
+    // Ids in the order the parameters are made; empty for id order.
+    std::span<const int32_t> creationOrder;
+    // The chunk of each parameter, indexed by id.
+    std::span<const uint32_t> chunkIds;
+    // Ids in the order the parameters are saved; empty for id order.
+    std::span<const int32_t> saveOrder;
+    uint32_t version;
+};
 
-// Creates the parameter `id` of `spec` (animatable, `gizmo` as parent) and
-// adds its labels; null when memory runs out.
-ParameterC* createSpecParam(GizmoBaseC* gizmo, int32_t id, const ParamSpecS& spec);
+// A gizmo whose parameters are a fixed table (Render, Border, Blur): it
+// makes them from its description, indexes them by id, and copies,
+// restores, saves and loads them. A class adds only its evaluation.
+class TableGizmoC : public GizmoBaseC {
+public:
+    ~TableGizmoC() override;
 
-// Parameter-wise copy of another gizmo's parameters into ours. The copied
-// parameters keep `owner` as their parent (parameter copy takes over the
-// source's).
-void copyParams(ParamListT& params, const ParamListT& source, GizmoBaseC* owner);
+    // Only between gizmos of the same class; copy copies the parameters one
+    // by one (they keep this gizmo as parent), restore shares them.
+    void copy(EditableObjectC* source) override;
+    void restore(EditableObjectC* source) override;
 
-// Value at a time of the parameter `id`, or the table default when it is
-// missing. The caller guarantees the kind.
-int32_t intParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
-float floatParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
-ColorC colorParamAt(const ParamListT& params, const ParamSpecS* specs, int32_t id, int32_t time);
+    int save(ChunkWriterC& writer) const override;
+    // Chunks of another version are skipped; answers CHUNK_END after the
+    // last chunk.
+    int load(ChunkReaderC& reader) override;
+    int getParamCount() const override { return static_cast<int>(params_.size()); }
+    ParameterC* getParam(int index) const override;
 
-// Saves the parameters in `saveOrder`, each in its own chunk `chunkIds[id]`
-// of `version` (missing parameters are left out); answers the writer's status.
-int saveTableParams(ChunkWriterC& writer, const ParamListT& params, std::span<const uint32_t> chunkIds,
-                    std::span<const int32_t> saveOrder, uint32_t version);
-// Lets the parameter stored in chunk `chunkId` load; CHUNK_OK for a chunk
-// that holds none of them.
-int loadTableParam(ChunkReaderC& reader, const ParamListT& params, std::span<const uint32_t> chunkIds,
-                   uint32_t chunkId);
+    // The chunk that stores parameter `id` (0 for an unknown id).
+    uint32_t chunkIdOf(int32_t id) const;
 
-// The chunk loop of the specialised gizmos: every sub-chunk of `version` goes
-// to `loadChunk(id)` (which answers CHUNK_OK for ids it does not know), any
-// other version is skipped. A result other than 0 or 1 from a chunk ends the
-// loop and is returned; otherwise the loop answers what openChunk reported
-// last (CHUNK_END after the last chunk).
-template <class LoadChunk>
-int loadVersionedChunks(ChunkReaderC& reader, uint32_t version, LoadChunk&& loadChunk)
-{
-    const auto failed = [](int result) { return result != CHUNK_OK && result != CHUNK_END; };
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        int loaded = CHUNK_OK;
-        if (reader.chunkVersion() == version)
-            loaded = loadChunk(reader.chunkId());
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (failed(loaded))
-            return loaded;
-        if (failed(closed))
-            return closed;
+protected:
+    TableGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource, const TableGizmoDescS& desc);
+
+    // Values at a time; a parameter that could not be made reads as the
+    // table's default (clamped into its range, as creation would store it).
+    int32_t intAt(int32_t id, int32_t time) const;
+    float floatAt(int32_t id, int32_t time) const;
+    ColorC colorAt(int32_t id, int32_t time) const;
+    Vector2C vector2At(int32_t id, int32_t time) const;
+
+private:
+    template <class T>
+    const T* typed(int32_t id) const
+    {
+        return static_cast<const T*>(params_[static_cast<size_t>(id)].get());
     }
-    return result;
+
+    const TableGizmoDescS& desc_;
+    std::vector<Owned<ParameterC>> params_; // indexed by id; null where creation ran out of memory
+};
+
+// The slot factory of an effect for a table gizmo: its gizmos of this kind
+// all have id 0, whatever their slot.
+template <class T>
+GizmoBaseC* createTableGizmo(EffectC* parent, int32_t)
+{
+    return T::createGizmo(parent, 0);
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "composition/child_list.h"
 #include "composition/effect.h"
 #include "composition/value_types.h"
 #include "effects/border_gizmo.h"
@@ -14,6 +13,7 @@ class FileParameterC;
 class FloatParameterC;
 class GizmoC;
 class ImageImporterC;
+class ImportableI;
 class RenderGizmoC;
 class Vector2ParameterC;
 
@@ -57,15 +57,7 @@ public:
 
     XImageEffectC* create() override;
     XImageEffectC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    // A restore copy shares the source's gizmos; a live effect takes back
-    // the ones its restore copy holds.
-    void restore(EditableObjectC* source) override;
 
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getGizmoCount() const override { return GIZMO_COUNT; }
-    GizmoBaseC* getGizmo(int index) const override;
     ClassIdC getClassId() const override { return CLASS_Z_UVIZI; }
     const char* getClassName() const override { return "Z-Uvizi"; }
     void setDefaultFile(FileHandleC* file) override;
@@ -80,25 +72,32 @@ public:
     // last, on top).
     const std::vector<ImageCopyC>& getCopies() const { return copies_; }
 
-    GizmoC* transformGizmo() const { return transformGizmo_.get(); }
-    GizmoC* attributesGizmo() const { return attributesGizmo_.get(); }
-    RenderGizmoC* renderGizmo() const { return renderGizmo_.get(); }
-    BorderGizmoC* borderGizmo() const { return borderGizmo_.get(); }
-    BlurGizmoC* blurGizmo() const { return blurGizmo_.get(); }
+    GizmoC* transformGizmo() const;
+    GizmoC* attributesGizmo() const;
+    RenderGizmoC* renderGizmo() const;
+    BorderGizmoC* borderGizmo() const;
+
+protected:
+    void bindParams() override;
 
 private:
-    Vector2ParameterC* vector2Param(int32_t id) const;
-    FloatParameterC* rotationParam() const;
-    ColorParameterC* fillColorParam() const;
-    FileParameterC* fillImageParam() const;
-    // The picture "Fill Image" refers to, or null.
-    ImageImporterC* picture() const;
+    // The parameters evaluation reads, null where a gizmo lacks one.
+    struct BoundParamsS {
+        Vector2ParameterC* position = nullptr;
+        Vector2ParameterC* pivot = nullptr;
+        FloatParameterC* rotation = nullptr;
+        Vector2ParameterC* scale = nullptr;
+        ColorParameterC* fillColor = nullptr;
+        FileParameterC* fillImage = nullptr;
+    };
 
-    SharedChild<GizmoC> transformGizmo_;
-    SharedChild<GizmoC> attributesGizmo_;
-    SharedChild<RenderGizmoC> renderGizmo_;
-    SharedChild<BorderGizmoC> borderGizmo_;
-    SharedChild<BlurGizmoC> blurGizmo_;
+    // The picture "Fill Image" refers to, or null. Only a new importer
+    // behind the parameter costs a type check; a frame costs a comparison.
+    ImageImporterC* picture();
+
+    BoundParamsS params_;
+    ImportableI* checkedImporter_ = nullptr;
+    ImageImporterC* picture_ = nullptr;
     // Reused from frame to frame: it grows to the largest copy count and
     // then stays, so evaluation allocates nothing.
     std::vector<ImageCopyC> copies_;

@@ -46,8 +46,7 @@ int32_t ticksAt(int32_t milliseconds, double ticksPerSec)
 // the device letterboxes it from the next size of its window on.
 void setViewportLayout(DeviceDriverC& device, int width, int height)
 {
-    auto* viewport =
-        dynamic_cast<OpenGLViewportC*>(device.queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)));
+    OpenGLViewportC* viewport = openGLViewportOf(&device);
     if (!viewport)
         return;
     const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};

@@ -270,3 +270,34 @@ TEST(EffectChunks, EvaluationReadsTheParametersTheEffectHoldsNow)
         EXPECT_EQ(boxAfterEval(*undo), boxAfterEval(*twin));
     }
 }
+
+TEST(EffectChunks, ParametersAreFoundByIdNotByTheirPlaceInTheGizmo)
+{
+    struct CaseS {
+        const char* effect;
+        std::function<EffectC*()> make;
+        int32_t position;
+        int32_t pivot;
+    } cases[] = {
+        {"Z-Uvizi", [] { return Z::createEffect(); }, XIMAGE_POSITION, XIMAGE_PIVOT},
+        {"Pixel Copy", [] { return PC::createEffect(); }, PIXEL_COPY_POSITION, PIXEL_COPY_PIVOT},
+    };
+    for (const CaseS& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Owned<EffectC> expected = adopt(c.make());
+        setVector2(*expected, 0, c.pivot, {5, 6});
+
+        // Without "Position" the pivot moves up to its place; the effect
+        // must still read it as the pivot, and the position as missing.
+        Owned<EffectC> effect = adopt(c.make());
+        setVector2(*effect, 0, c.position, {40, 30});
+        setVector2(*effect, 0, c.pivot, {5, 6});
+        auto* transform = dynamic_cast<GizmoC*>(effect->getGizmo(0));
+        ASSERT_NE(transform, nullptr);
+        Owned<ParameterC> removed = adopt(transform->removeParam(0));
+        ASSERT_EQ(removed->getId(), c.position);
+        removed.reset();
+        EXPECT_EQ(effect->getDefaultParam(DEFAULT_PARAM_POSITION), nullptr);
+        EXPECT_EQ(boxAfterEval(*effect), boxAfterEval(*expected));
+    }
+}

@@ -151,8 +151,6 @@ public:
         paramChangedAnswer = effect->paramChangedAnswer;
     }
 
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return GIZMO_COUNT; }
     GizmoBaseC* getGizmo(int index) const override
     {
