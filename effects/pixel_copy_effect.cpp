@@ -121,8 +121,8 @@ PixelCopyEffectC* PixelCopyEffectC::createLinked(EditableObjectC* source)
 
 void PixelCopyEffectC::bindParams()
 {
-    const GizmoC* transform = transformGizmo();
-    const GizmoC* attributes = attributesGizmo();
+    const GizmoC* transform = slotGizmo<GizmoC>(GIZMO_TRANSFORM);
+    const GizmoC* attributes = slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
     params_.position = findParam<Vector2ParameterC>(transform, PIXEL_COPY_POSITION);
     params_.pivot = findParam<Vector2ParameterC>(transform, PIXEL_COPY_PIVOT);
     params_.scale = findParam<Vector2ParameterC>(transform, PIXEL_COPY_SCALE);
@@ -135,26 +135,6 @@ void PixelCopyEffectC::bindParams()
     }
     params_.shift = findParam<IntParameterC>(attributes, PIXEL_COPY_SHIFT);
     params_.offset = findParam<IntParameterC>(attributes, PIXEL_COPY_OFFSET);
-}
-
-GizmoC* PixelCopyEffectC::transformGizmo() const
-{
-    return slotGizmo<GizmoC>(GIZMO_TRANSFORM);
-}
-
-GizmoC* PixelCopyEffectC::attributesGizmo() const
-{
-    return slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
-}
-
-RenderGizmoC* PixelCopyEffectC::renderGizmo() const
-{
-    return slotGizmo<RenderGizmoC>(GIZMO_RENDER);
-}
-
-BorderGizmoC* PixelCopyEffectC::borderGizmo() const
-{
-    return slotGizmo<BorderGizmoC>(GIZMO_BORDER);
 }
 
 ParameterC* PixelCopyEffectC::getDefaultParam(int kind) const
@@ -198,9 +178,9 @@ void PixelCopyEffectC::evalState(int32_t time, TimeContextC*)
     indexShift_ = valueAt(params_.shift, time, int32_t{0});
     indexOffset_ = valueAt(params_.offset, time, int32_t{0});
 
-    if (RenderGizmoC* render = renderGizmo())
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER))
         render->evalState(time);
-    BorderGizmoC* border = borderGizmo();
+    BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (!border)
         return;
     border->evalState(time);
@@ -225,7 +205,7 @@ void PixelCopyEffectC::render(DeviceContextC* devices)
     setBoxOrtho(*viewport, bbox_);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    const BorderGizmoC* border = borderGizmo();
+    const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_SCISSOR_TEST);
@@ -240,7 +220,7 @@ void PixelCopyEffectC::render(DeviceContextC* devices)
         glEnd();
     }
 
-    if (RenderGizmoC* render = renderGizmo()) {
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER)) {
         render->clearBuffers();
         render->applyState();
     }

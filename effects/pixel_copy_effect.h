@@ -7,9 +7,7 @@
 #include "effects/border_gizmo.h"
 
 class FloatParameterC;
-class GizmoC;
 class IntParameterC;
-class RenderGizmoC;
 class Vector2ParameterC;
 
 // Parameter ids of the "Transform" and "Attributes" gizmos.
@@ -68,11 +66,6 @@ public:
 
     // GL_COLOR, GL_DEPTH or GL_STENCIL (a stored value outside 0..2 as it is).
     int32_t getCopyType() const { return copyType_; }
-
-    GizmoC* transformGizmo() const;
-    GizmoC* attributesGizmo() const;
-    RenderGizmoC* renderGizmo() const;
-    BorderGizmoC* borderGizmo() const;
 
 protected:
     void bindParams() override;

@@ -102,8 +102,8 @@ XImageEffectC* XImageEffectC::createLinked(EditableObjectC* source)
 
 void XImageEffectC::bindParams()
 {
-    const GizmoC* transform = transformGizmo();
-    const GizmoC* attributes = attributesGizmo();
+    const GizmoC* transform = slotGizmo<GizmoC>(GIZMO_TRANSFORM);
+    const GizmoC* attributes = slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
     params_.position = findParam<Vector2ParameterC>(transform, XIMAGE_POSITION);
     params_.pivot = findParam<Vector2ParameterC>(transform, XIMAGE_PIVOT);
     params_.rotation = findParam<FloatParameterC>(transform, XIMAGE_ROTATION);
@@ -133,26 +133,6 @@ void XImageEffectC::setDefaultFile(FileHandleC* file)
     UndoRecordC* previous = param->setUndo(getUndo());
     param->setFile(file);
     param->setUndoLink(previous);
-}
-
-GizmoC* XImageEffectC::transformGizmo() const
-{
-    return slotGizmo<GizmoC>(GIZMO_TRANSFORM);
-}
-
-GizmoC* XImageEffectC::attributesGizmo() const
-{
-    return slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
-}
-
-RenderGizmoC* XImageEffectC::renderGizmo() const
-{
-    return slotGizmo<RenderGizmoC>(GIZMO_RENDER);
-}
-
-BorderGizmoC* XImageEffectC::borderGizmo() const
-{
-    return slotGizmo<BorderGizmoC>(GIZMO_BORDER);
 }
 
 ParameterC* XImageEffectC::getDefaultParam(int kind) const
@@ -187,8 +167,8 @@ bool XImageEffectC::hitTest(const Vector2C& point) const
 
 void XImageEffectC::evalState(int32_t time, TimeContextC*)
 {
-    RenderGizmoC* render = renderGizmo();
-    BorderGizmoC* border = borderGizmo();
+    RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER);
+    BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     auto* blur = slotGizmo<BlurGizmoC>(GIZMO_BLUR);
     if (render)
         render->evalState(time);
@@ -265,7 +245,7 @@ void XImageEffectC::render(DeviceContextC* devices)
 
     // Borders go behind the pictures, under the state the previous effects
     // left, and everywhere: the scissor box would clip shifted corners.
-    const BorderGizmoC* border = borderGizmo();
+    const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_SCISSOR_TEST);
@@ -278,7 +258,7 @@ void XImageEffectC::render(DeviceContextC* devices)
         glEnd();
     }
 
-    if (RenderGizmoC* render = renderGizmo()) {
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER)) {
         render->clearBuffers();
         render->applyState();
     }

@@ -7,14 +7,11 @@
 #include "composition/value_types.h"
 #include "effects/border_gizmo.h"
 
-class BlurGizmoC;
 class ColorParameterC;
 class FileParameterC;
 class FloatParameterC;
-class GizmoC;
 class ImageImporterC;
 class ImportableI;
-class RenderGizmoC;
 class Vector2ParameterC;
 
 // Parameter ids of the "Transform" and "Attributes" gizmos.
@@ -71,11 +68,6 @@ public:
     // The copies of the last evaluation, from the last copy to copy 0 (drawn
     // last, on top).
     const std::vector<ImageCopyC>& getCopies() const { return copies_; }
-
-    GizmoC* transformGizmo() const;
-    GizmoC* attributesGizmo() const;
-    RenderGizmoC* renderGizmo() const;
-    BorderGizmoC* borderGizmo() const;
 
 protected:
     void bindParams() override;
