@@ -64,25 +64,14 @@ private:
     Owned<GizmoC> gizmo_;
 };
 
-class BenchEffectDescC : public PluginClass::ClassDescC {
-public:
-    RootObjectC* create() override { return new BenchEffectC(); }
-    int classType() const override { return CLASS_TYPE_EFFECT; }
-    ClassIdC classId() const override { return CLASS_BENCH_EFFECT; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_EFFECT); }
-    const char* name() const override { return "Bench"; }
-    const char* description() const override { return "Bench"; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-};
-
-BenchEffectDescC g_benchEffectDesc;
+PluginClass::DescribedClassC g_benchEffectDesc({
+    .create = []() -> RootObjectC* { return new BenchEffectC(); },
+    .classType = CLASS_TYPE_EFFECT,
+    .classId = CLASS_BENCH_EFFECT,
+    .superClassId = SuperClassIdC(SUPERCLASS_EFFECT),
+    .name = "Bench",
+    .description = "Bench",
+});
 
 // Every layer and effect is active on [0, 60 s); every parameter has 8 keys.
 std::vector<uint8_t> buildDocument(int layers, int effectsPerLayer)

@@ -57,25 +57,13 @@ private:
     WindowC window_;
 };
 
-class NullDeviceClassDescC : public PluginClass::ClassDescC {
-public:
-    RootObjectC* create() override { return new NullDeviceC(); }
-    int classType() const override { return CLASS_TYPE_DEVICE; }
-    ClassIdC classId() const override { return CLASS_OPENGL_DEVICEDRIVER; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE); }
-    const char* name() const override { return "OpenGL Device Driver"; }
-    const char* description() const override { return ""; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-};
-
-NullDeviceClassDescC g_nullDeviceClass;
+PluginClass::DescribedClassC g_nullDeviceClass({
+    .create = []() -> RootObjectC* { return new NullDeviceC(); },
+    .classType = CLASS_TYPE_DEVICE,
+    .classId = CLASS_OPENGL_DEVICEDRIVER,
+    .superClassId = SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE),
+    .name = "OpenGL Device Driver",
+});
 
 // A 640 × 480 composition without layers, with the OpenGL device chunk.
 std::vector<uint8_t> emptyDemo()
