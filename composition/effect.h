@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -120,4 +121,19 @@ private:
     SharedChild<TimeSpanC> timeSegment_; // owned unless this is a restore copy
     std::span<const GizmoSlotS> slots_;
     std::vector<Owned<GizmoBaseC>> gizmos_; // one per slot, null where creation failed
+};
+
+// The creation plumbing of an effect class: `Derived` is made by its
+// constructor from an optional restore source.
+template <class Derived>
+class EffectClassT : public EffectC {
+public:
+    // A new effect; null when memory runs out.
+    static Derived* createEffect() { return new (std::nothrow) Derived(); }
+
+    EffectC* create() override { return createEffect(); }
+    EffectC* createLinked(EditableObjectC* source) override { return new (std::nothrow) Derived(source); }
+
+protected:
+    using EffectC::EffectC;
 };

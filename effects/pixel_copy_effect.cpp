@@ -96,28 +96,13 @@ constexpr GizmoSlotS GIZMO_SLOTS[PixelCopyEffectC::GIZMO_COUNT] = {
 
 } // namespace
 
-PixelCopyEffectC* PixelCopyEffectC::createEffect()
-{
-    return new (std::nothrow) PixelCopyEffectC();
-}
-
 PixelCopyEffectC::PixelCopyEffectC(EditableObjectC* restoreSource)
-    : EffectC(restoreSource, GIZMO_SLOTS), copyType_(static_cast<int32_t>(GL_COLOR))
+    : EffectClassT(restoreSource, GIZMO_SLOTS), copyType_(static_cast<int32_t>(GL_COLOR))
 {
     bindParams();
 }
 
 PixelCopyEffectC::~PixelCopyEffectC() = default;
-
-PixelCopyEffectC* PixelCopyEffectC::create()
-{
-    return createEffect();
-}
-
-PixelCopyEffectC* PixelCopyEffectC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) PixelCopyEffectC(source);
-}
 
 void PixelCopyEffectC::bindParams()
 {

@@ -44,18 +44,13 @@ constexpr int32_t pixelCopyBiasId(int channel)
 // pixel copy, through the pixel-transfer scale and bias (or index shift and
 // offset) and an optional zoom, optionally framed by a border. Layers drawn
 // earlier in the frame are its source: echoes, mirrors, magnified insets.
-class PixelCopyEffectC : public EffectC {
+class PixelCopyEffectC : public EffectClassT<PixelCopyEffectC> {
 public:
     enum GizmoIndexE { GIZMO_TRANSFORM, GIZMO_ATTRIBUTES, GIZMO_RENDER, GIZMO_BORDER, GIZMO_COUNT };
-
-    // A new effect; null when memory runs out.
-    static PixelCopyEffectC* createEffect();
 
     explicit PixelCopyEffectC(EditableObjectC* restoreSource = nullptr);
     ~PixelCopyEffectC() override;
 
-    PixelCopyEffectC* create() override;
-    PixelCopyEffectC* createLinked(EditableObjectC* source) override;
 
     ClassIdC getClassId() const override { return CLASS_PIXEL_COPY; }
     const char* getClassName() const override { return "Pixel Copy"; }

@@ -78,27 +78,12 @@ constexpr GizmoSlotS GIZMO_SLOTS[XImageEffectC::GIZMO_COUNT] = {
 
 } // namespace
 
-XImageEffectC* XImageEffectC::createEffect()
-{
-    return new (std::nothrow) XImageEffectC();
-}
-
-XImageEffectC::XImageEffectC(EditableObjectC* restoreSource) : EffectC(restoreSource, GIZMO_SLOTS)
+XImageEffectC::XImageEffectC(EditableObjectC* restoreSource) : EffectClassT(restoreSource, GIZMO_SLOTS)
 {
     bindParams();
 }
 
 XImageEffectC::~XImageEffectC() = default;
-
-XImageEffectC* XImageEffectC::create()
-{
-    return createEffect();
-}
-
-XImageEffectC* XImageEffectC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) XImageEffectC(source);
-}
 
 void XImageEffectC::bindParams()
 {

@@ -42,18 +42,13 @@ struct ImageCopyC {
 //
 // All geometry of a frame is computed in evalState; render only replays the
 // stored points in two batches (borders, pictures).
-class XImageEffectC : public EffectC {
+class XImageEffectC : public EffectClassT<XImageEffectC> {
 public:
     enum GizmoIndexE { GIZMO_TRANSFORM, GIZMO_ATTRIBUTES, GIZMO_RENDER, GIZMO_BORDER, GIZMO_BLUR, GIZMO_COUNT };
-
-    // A new effect; null when memory runs out.
-    static XImageEffectC* createEffect();
 
     explicit XImageEffectC(EditableObjectC* restoreSource = nullptr);
     ~XImageEffectC() override;
 
-    XImageEffectC* create() override;
-    XImageEffectC* createLinked(EditableObjectC* source) override;
 
     ClassIdC getClassId() const override { return CLASS_Z_UVIZI; }
     const char* getClassName() const override { return "Z-Uvizi"; }
