@@ -1,7 +1,7 @@
 #pragma once
 
 #include "composition/parameter.h"
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // Colours are always ranged to 0..1 per channel; the stored value is kept as
 // set, an animated value is clamped.

@@ -10,6 +10,7 @@
 #include "composition/editable_object.h"
 #include "composition/geometry.h"
 #include "plugin/class_id.h"
+#include "plugin/device_events.h"
 
 class ChunkReaderC;
 class ChunkWriterC;
@@ -20,12 +21,6 @@ class GizmoBaseC;
 class ParameterC;
 class TimeContextC;
 class TimeSpanC;
-
-// Device events sent to effects and imported data.
-enum DeviceEventE : int {
-    DEVICE_EVENT_INIT = 1,    // the device has just been initialised
-    DEVICE_EVENT_RELEASE = 2, // release device resources (textures)
-};
 
 // Roles of getDefaultParam.
 enum DefaultParamE : int {

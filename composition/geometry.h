@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // A 2D affine transformation applied to row vectors: a point (x, y) becomes
 // (x*m00 + y*m10 + tx, x*m01 + y*m11 + ty). A * B applies A first, then B.

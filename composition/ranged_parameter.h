@@ -6,9 +6,9 @@
 
 #include "composition/anim_controller.h"
 #include "composition/parameter.h"
-#include "composition/value_types.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_writer.h"
+#include "plugin/value_types.h"
 
 // What tells the ranged parameter kinds apart: the value type, its
 // components, its chunk and its controller. Ints and floats are the

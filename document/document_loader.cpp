@@ -8,7 +8,6 @@
 #include "document/file_handle.h"
 #include "document/file_list.h"
 #include "document/importable.h"
-#include "platform/message_box.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -142,7 +141,7 @@ private:
             return;
         DeviceDriverC* device = createAs<DeviceDriverC>(registry_, CLASS_OPENGL_DEVICEDRIVER);
         if (device) {
-            showMessageBox(LOAD_ERROR_CAPTION, "No default device dirver.");
+            document_.messages.push_back({LOAD_ERROR_CAPTION, "No default device dirver."});
             devices_.addDevice(device);
         } else {
             reader_.addError("Load Doc: Could not initialise graphics device.");
@@ -171,6 +170,7 @@ void DocumentC::clear()
     files.reset();
     musicFileName.clear();
     errors.clear();
+    messages.clear();
 }
 
 int loadDocument(const void* data, size_t size, ClassRegistryC& registry, DeviceContextC& devices,
@@ -186,8 +186,8 @@ int loadDocument(const void* data, size_t size, ClassRegistryC& registry, Device
     MemoryChunkReaderC reader(&registry);
     int result = reader.openMemory(data, size, DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
     if (result != CHUNK_OK) {
-        showMessageBox(LOAD_ERROR_CAPTION,
-                       result == CHUNK_WRONG_FORMAT ? "File is in wrong format." : "Cannot open file for input.");
+        document.messages.push_back(
+            {LOAD_ERROR_CAPTION, result == CHUNK_WRONG_FORMAT ? "File is in wrong format." : "Cannot open file for input."});
         return result;
     }
 
@@ -205,6 +205,6 @@ int loadDocument(const void* data, size_t size, ClassRegistryC& registry, Device
             text += "\n";
         }
     }
-    showMessageBox(LOAD_ERROR_CAPTION, text.c_str());
+    document.messages.push_back({LOAD_ERROR_CAPTION, text});
     return result;
 }

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "composition/geometry.h"
-#include "composition/value_types.h"
 #include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Blur" gizmo: "Enabled", then six blocks, each its
 // switch followed by its parameters (BlurGizmoC::paramId names them).

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "composition/value_types.h"
 #include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Border" gizmo (also the getParam indexes). The
 // shifts are not in corner order: "BR Shift" came before "BL Shift".

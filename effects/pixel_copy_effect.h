@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "composition/effect.h"
-#include "composition/value_types.h"
 #include "effects/border_gizmo.h"
+#include "plugin/value_types.h"
 
 class FloatParameterC;
 class IntParameterC;

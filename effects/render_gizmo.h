@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "composition/value_types.h"
 #include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Render" gizmo (also the getParam indexes).
 enum RenderParamIdE : int32_t {

@@ -7,8 +7,8 @@
 
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
-#include "composition/root_object.h"
 #include "document/child_chunks.h"
+#include "plugin/root_object.h"
 
 class ChunkWriterC;
 class EffectC;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "composition/effect.h"
-#include "composition/value_types.h"
 #include "effects/border_gizmo.h"
+#include "plugin/value_types.h"
 
 class ColorParameterC;
 class FileParameterC;

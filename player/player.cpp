@@ -80,13 +80,21 @@ void PlayerC::setMusicData(const void* data, size_t size)
     musicSize_ = size;
 }
 
+void showLoadMessages(const DocumentC& document)
+{
+    for (const LoadMessageS& message : document.messages)
+        showMessageBox(message.caption.c_str(), message.text.c_str());
+}
+
 int PlayerC::loadDocument(const void* data, size_t size)
 {
     // Documents add their device drivers to the context; init makes it, but
     // a load before init must not lose them.
     if (!deviceContext_)
         deviceContext_ = std::make_unique<DeviceContextC>();
-    return ::loadDocument(data, size, registry_, *deviceContext_, document_);
+    const int result = ::loadDocument(data, size, registry_, *deviceContext_, document_);
+    showLoadMessages(document_);
+    return result;
 }
 
 void PlayerC::setClock(PlayerClockC* clock) { clock_ = clock; }

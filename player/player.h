@@ -17,6 +17,9 @@ namespace PluginClass {
 class ClassDescC;
 }
 
+// Shows a load's message boxes, in the order the load produced them.
+void showLoadMessages(const DocumentC& document);
+
 // The one application object: owns the class registry, the device drivers,
 // the loaded document and the music, and plays the composition frame by
 // frame until its end, Escape or the close box.
@@ -34,7 +37,8 @@ public:
     bool init(bool fullScreen);
     // The in-memory MP3 (not copied; must outlive the player).
     void setMusicData(const void* data, size_t size);
-    // 0 when loaded; otherwise the loader's code after its message box.
+    // 0 when loaded; otherwise the loader's code. Shows the load's message
+    // boxes either way.
     int loadDocument(const void* data, size_t size);
     // Opens the devices, starts the music and draws frames until the end;
     // returns 0 after normal play, -1 when there is nothing to play or the

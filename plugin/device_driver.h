@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "composition/root_object.h"
-#include "composition/value_types.h"
 #include "plugin/class_id.h"
+#include "plugin/root_object.h"
+#include "plugin/value_types.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

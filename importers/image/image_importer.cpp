@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "composition/effect.h"
 #include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 #include "importers/image/texture_builder.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "plugin/device_events.h"
 
 namespace {
 

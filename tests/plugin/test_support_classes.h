@@ -1,7 +1,7 @@
 #pragma once
 
-#include "composition/root_object.h"
 #include "plugin/class_desc.h"
+#include "plugin/root_object.h"
 
 // A descriptor whose class and texts a test chooses; create() makes a
 // CountedObject so tests can see which descriptor created it.

@@ -9,6 +9,7 @@
 #include "document/document.h"
 #include "platform/message_box.h"
 #include "player/builtin_classes.h"
+#include "player/player.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/commands.h"
@@ -67,6 +68,7 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
     DeviceContextC devices;
     DocumentC document;
     const int status = loadDocument(bytes.data(), bytes.size(), registry, devices, document);
+    showLoadMessages(document);
 
     Json json;
     json["status"] = status;
