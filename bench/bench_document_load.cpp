@@ -1,13 +1,12 @@
 // Loading a large synthetic document (100 layers x 10 effects x 50 animated
 // parameters) and one render walk over it, with an allocation count.
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
@@ -25,8 +24,6 @@
 #include "plugin/device_context.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr ClassIdC CLASS_BENCH_EFFECT{0xBE7C0001, 1};
 constexpr int PARAMS_PER_EFFECT = 50;
@@ -145,12 +142,12 @@ void BM_RenderWalkPerEffect(benchmark::State& state)
     TimeContextC timeContext(120, 4, 2);
     const int effects = 100 * 10;
     int32_t t = 0;
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         renderWalk(*document.composition, t, &timeContext, &devices);
         t = (t + 37) % 122880;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     state.counters["allocations"] = static_cast<double>(allocated);
     state.counters["ns_per_effect"] = benchmark::Counter(static_cast<double>(state.iterations()) * effects,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -160,21 +157,3 @@ void BM_RenderWalkPerEffect(benchmark::State& state)
 BENCHMARK(BM_RenderWalkPerEffect)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }

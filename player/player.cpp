@@ -12,6 +12,7 @@
 #include "platform/window_messages.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "plugin/device_events.h"
 
 namespace {
 
@@ -99,12 +100,6 @@ int PlayerC::loadDocument(const void* data, size_t size)
 
 void PlayerC::setClock(PlayerClockC* clock) { clock_ = clock; }
 
-void PlayerC::notifyDevice(int code)
-{
-    if (document_.composition && document_.files && deviceContext_)
-        notifyDeviceWalk(*document_.composition, document_.files.get(), code, deviceContext_.get());
-}
-
 int32_t PlayerC::ticksForTime(int32_t milliseconds, int32_t beatsPerMinute, int32_t subdivisionsPerBeat)
 {
     return ticksAt(milliseconds, ticksPerSecond(beatsPerMinute, subdivisionsPerBeat));
@@ -146,7 +141,7 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     feedback_.setDeviceContext(deviceContext_.get());
     if (!initDevices(width, height, fullScreen))
         return nullptr;
-    notifyDevice(1);
+    feedback_.notifyDevice(DEVICE_EVENT_INIT);
     return deviceContext_->findBySuperClass(kGraphicsDevice);
 }
 

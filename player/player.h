@@ -6,7 +6,7 @@
 
 #include "document/document.h"
 #include "player/device_feedback.h"
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 #include "plugin/class_registry.h"
 
 class DeviceContextC;
@@ -45,8 +45,6 @@ public:
     // graphics device could not be opened.
     int run();
 
-    // Sends a device event to every effect and imported file.
-    void notifyDevice(int code);
 
     // What run does before its clock starts, minus the music: the time
     // context, the feedback links, every graphics device opened with a

@@ -14,7 +14,7 @@
 #include "document/document.h"
 #include "document/file_list.h"
 #include "platform/window_messages.h"
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 #include "plugin/class_desc.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"

@@ -1,4 +1,4 @@
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 
 #include <cstdio>
 
