@@ -18,7 +18,6 @@
 #include "document/chunk_writer.h"
 #include "document/document.h"
 #include "document/file_list.h"
-#include "platform/message_box.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -111,7 +110,6 @@ const std::vector<uint8_t>& benchDocument()
 void BM_LoadDocument(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = benchDocument();
-    CapturingMessageBoxSinkC boxes; // the missing device's box
     ClassRegistryC registry;
     registry.registerClass(&g_benchEffectDesc);
     for (auto _ : state) {
@@ -130,7 +128,6 @@ BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 void BM_RenderWalkPerEffect(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = benchDocument();
-    CapturingMessageBoxSinkC boxes;
     ClassRegistryC registry;
     registry.registerClass(&g_benchEffectDesc);
     DeviceContextC devices;

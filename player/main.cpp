@@ -5,8 +5,6 @@
 // demo to a video or to pictures without a display, and diagnostics.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,7 @@
 #include "platform/display_check.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
-#include "platform/sdl/sdl_message_box.h"
+#include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
@@ -232,7 +230,7 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
     settings.height = options.height;
     settings.from = options.from;
     settings.to = options.to;
-    settings.progress = isatty(STDERR_FILENO) != 0;
+    settings.progress = standardErrorIsTerminal();
     const int result = captureDemo(player, settings);
     if (result == 0)
         std::printf("zentavox: the demo was captured to %s\n", options.capture.c_str());

@@ -17,12 +17,13 @@
 namespace {
 
 // The child-window id the device gets; only an editor host would use it.
-constexpr int kDeviceChildId = 123;
-// Colour, depth and stencil, plus a bit the device ignores.
-constexpr uint32_t kClearFlags = 15;
-const ColorC kClearColor{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr int DEVICE_CHILD_ID = 123;
+// Colour, depth and stencil, plus the bit devices ignore, as every frame
+// has always asked.
+constexpr uint32_t FRAME_CLEAR_FLAGS = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL | CLEAR_EXTRA;
+const ColorC FRAME_CLEAR_COLOR{0.0f, 0.0f, 0.0f, 0.0f};
 
-const SuperClassIdC kGraphicsDevice(SUPERCLASS_GRAPHICSDEVICE);
+const SuperClassIdC GRAPHICS_DEVICE(SUPERCLASS_GRAPHICSDEVICE);
 
 // 256 ticks a subdivision, 60 seconds a minute; the constant is the double
 // that 256/60 rounds to, so every tick comes out as it always has.
@@ -111,10 +112,10 @@ bool PlayerC::initDevices(int width, int height, bool fullScreen)
     const int mode = fullScreen ? DEVICE_MODE_FULLSCREEN : DEVICE_MODE_WINDOWED;
     for (int i = 0; i < deviceContext_->getDeviceCount(); ++i) {
         DeviceDriverC* device = deviceContext_->getDevice(i);
-        if (!device || device->getSuperClassId() != kGraphicsDevice)
+        if (!device || device->getSuperClassId() != GRAPHICS_DEVICE)
             continue;
         const int bitsPerPixel = displayModeSource().desktopBitsPerPixel();
-        if (!device->init(nullptr, kDeviceChildId, mode, width, height, bitsPerPixel, &feedback_)) {
+        if (!device->init(nullptr, DEVICE_CHILD_ID, mode, width, height, bitsPerPixel, &feedback_)) {
             showMessageBox("Error", mode == DEVICE_MODE_FULLSCREEN
                                         ? "Could not initialise graphics device (init fullscreen)."
                                         : "Could not initialise graphics device (init windowed).");
@@ -142,14 +143,14 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     if (!initDevices(width, height, fullScreen))
         return nullptr;
     feedback_.notifyDevice(DEVICE_EVENT_INIT);
-    return deviceContext_->findBySuperClass(kGraphicsDevice);
+    return deviceContext_->findBySuperClass(GRAPHICS_DEVICE);
 }
 
 void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
 {
     device.activate();
     device.beginFrame();
-    device.clear(kClearFlags, kClearColor, 1.0f, 0);
+    device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
     device.saveState();
     renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
     device.restoreState();
