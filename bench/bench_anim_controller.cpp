@@ -3,79 +3,12 @@
 // nothing: this program counts every global operator new.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "composition/anim_controller.h"
-
-namespace {
-
-std::atomic<uint64_t> allocationCount{0};
-
-void* countedAllocate(std::size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (void* block = countedAllocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    if (void* block = countedAllocate(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAllocate(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countedAllocate(size);
-}
-
-void operator delete(void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void* block, const std::nothrow_t&) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -134,24 +67,24 @@ std::vector<int32_t> makeTimes(const AnimControllerC& controller)
 
 void runEvaluations(benchmark::State& state, CurveKind kind)
 {
-    const uint64_t setupStart = allocationCount.load();
+    const uint64_t setupStart = allocationCount();
     const Owned<AnimControllerC> controller = makeController(static_cast<int>(state.range(0)), kind);
     const std::vector<int32_t> times = makeTimes(*controller);
     // The setup allocates keys; if none were counted, the counter is not in
     // use and a zero below would prove nothing.
-    if (allocationCount.load() == setupStart) {
+    if (allocationCount() == setupStart) {
         state.SkipWithError("operator new is not being counted");
         return;
     }
     float out[MAX_KEY_CHANNELS] = {};
     size_t index = 0;
-    const uint64_t allocationsBefore = allocationCount.load();
+    const uint64_t allocationsBefore = allocationCount();
     for (auto _ : state) {
         controller->evaluate(out, times[index]);
         benchmark::DoNotOptimize(out);
         index = (index + 1) & (times.size() - 1);
     }
-    const uint64_t allocations = allocationCount.load() - allocationsBefore;
+    const uint64_t allocations = allocationCount() - allocationsBefore;
     state.counters["allocs_per_eval"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["allocs_total"] = static_cast<double>(allocations);

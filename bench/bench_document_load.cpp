@@ -1,13 +1,12 @@
 // Loading a large synthetic document (100 layers x 10 effects x 50 animated
 // parameters) and one render walk over it, with an allocation count.
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
@@ -19,14 +18,11 @@
 #include "document/chunk_writer.h"
 #include "document/document.h"
 #include "document/file_list.h"
-#include "platform/message_box.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr ClassIdC CLASS_BENCH_EFFECT{0xBE7C0001, 1};
 constexpr int PARAMS_PER_EFFECT = 50;
@@ -43,8 +39,6 @@ public:
     }
     BenchEffectC* create() override { return new BenchEffectC(); }
     BenchEffectC* createLinked(EditableObjectC*) override { return nullptr; }
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return 1; }
     GizmoBaseC* getGizmo(int index) const override { return index == 0 ? gizmo_.get() : nullptr; }
     ClassIdC getClassId() const override { return CLASS_BENCH_EFFECT; }
@@ -66,25 +60,14 @@ private:
     Owned<GizmoC> gizmo_;
 };
 
-class BenchEffectDescC : public PluginClass::ClassDescC {
-public:
-    RootObjectC* create() override { return new BenchEffectC(); }
-    int classType() const override { return CLASS_TYPE_EFFECT; }
-    ClassIdC classId() const override { return CLASS_BENCH_EFFECT; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_EFFECT); }
-    const char* name() const override { return "Bench"; }
-    const char* description() const override { return "Bench"; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-};
-
-BenchEffectDescC g_benchEffectDesc;
+PluginClass::DescribedClassC g_benchEffectDesc({
+    .create = []() -> RootObjectC* { return new BenchEffectC(); },
+    .classType = CLASS_TYPE_EFFECT,
+    .classId = CLASS_BENCH_EFFECT,
+    .superClassId = SuperClassIdC(SUPERCLASS_EFFECT),
+    .name = "Bench",
+    .description = "Bench",
+});
 
 // Every layer and effect is active on [0, 60 s); every parameter has 8 keys.
 std::vector<uint8_t> buildDocument(int layers, int effectsPerLayer)
@@ -127,7 +110,6 @@ const std::vector<uint8_t>& benchDocument()
 void BM_LoadDocument(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = benchDocument();
-    CapturingMessageBoxSinkC boxes; // the missing device's box
     ClassRegistryC registry;
     registry.registerClass(&g_benchEffectDesc);
     for (auto _ : state) {
@@ -146,7 +128,6 @@ BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond);
 void BM_RenderWalkPerEffect(benchmark::State& state)
 {
     const std::vector<uint8_t>& bytes = benchDocument();
-    CapturingMessageBoxSinkC boxes;
     ClassRegistryC registry;
     registry.registerClass(&g_benchEffectDesc);
     DeviceContextC devices;
@@ -158,12 +139,12 @@ void BM_RenderWalkPerEffect(benchmark::State& state)
     TimeContextC timeContext(120, 4, 2);
     const int effects = 100 * 10;
     int32_t t = 0;
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         renderWalk(*document.composition, t, &timeContext, &devices);
         t = (t + 37) % 122880;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     state.counters["allocations"] = static_cast<double>(allocated);
     state.counters["ns_per_effect"] = benchmark::Counter(static_cast<double>(state.iterations()) * effects,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -173,21 +154,3 @@ void BM_RenderWalkPerEffect(benchmark::State& state)
 BENCHMARK(BM_RenderWalkPerEffect)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }

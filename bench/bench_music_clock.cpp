@@ -15,7 +15,7 @@
 //   drift_ms         clock - samples played, averaged over the last second
 //   drift_max_ms     the largest |clock - samples played| after 5 s
 //   rate_ppm         the device's speed against the monotonic clock, learnt
-#include "platform/audio/music_clock.h"
+#include "platform/audio/smoothed_clock.h"
 #include "platform/audio/music_stream.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr double kSettleMs = 5000.0;
+constexpr double FRAME_MS = 1000.0 / 60.0;
+constexpr double SETTLE_MS = 5000.0;
 // Until the device takes its first buffer the music has not begun and the
 // clock rightly holds: that start is not jitter.
-constexpr double kStartMs = 100.0;
-constexpr double kStallRecoveryMs = 1500.0;
+constexpr double START_MS = 100.0;
+constexpr double STALL_RECOVERY_MS = 1500.0;
 
 struct ReadingC {
     double monotonicMs;
@@ -88,16 +88,16 @@ void report(benchmark::State& state, const std::vector<ReadingC>& readings, doub
         const ReadingC& a = readings[i - 1];
         const ReadingC& b = readings[i];
         const double step = b.monotonicMs - a.monotonicMs;
-        if (b.samplesMs - a.samplesMs < step / 2 && a.monotonicMs - startMs >= kStartMs) {
+        if (b.samplesMs - a.samplesMs < step / 2 && a.monotonicMs - startMs >= START_MS) {
             ++stalls;
             lastStallMs = b.monotonicMs;
         }
-        if (a.monotonicMs - startMs < kStartMs)
+        if (a.monotonicMs - startMs < START_MS)
             continue;
         const double d = (b.clockMs - a.clockMs) - step;
         jitter.add(d);
         wholeMs.add(std::floor(b.clockMs) - std::floor(a.clockMs) - step);
-        if (b.monotonicMs - lastStallMs > kStallRecoveryMs)
+        if (b.monotonicMs - lastStallMs > STALL_RECOVERY_MS)
             steady.add(d);
     }
 
@@ -105,7 +105,7 @@ void report(benchmark::State& state, const std::vector<ReadingC>& readings, doub
     std::size_t driftCount = 0;
     for (const ReadingC& r : readings) {
         const double drift = r.clockMs - r.samplesMs;
-        if (r.monotonicMs - startMs > kSettleMs)
+        if (r.monotonicMs - startMs > SETTLE_MS)
             driftMax = std::max(driftMax, std::fabs(drift));
         if (endMs - r.monotonicMs < 1000.0) {
             driftSum += drift;
@@ -164,11 +164,11 @@ void BM_MusicClockDummyDriver(benchmark::State& state)
         // that is counted in its place, which is the same path.
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 1;; ++frame) {
-            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(frame * kFrameMs * 1000)));
+            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<long>(frame * FRAME_MS * 1000)));
             const double now = clockNanoseconds() * 1e-6;
             const double clock = soundStreamGetTimeExact(stream);
             readings.push_back({now, clock, stream->samplePositionMs()});
-            if (frame * kFrameMs > seconds * 1000.0)
+            if (frame * FRAME_MS > seconds * 1000.0)
                 break;
         }
         ratePpm = stream->rateCorrection() * 1e6;
@@ -186,8 +186,8 @@ BENCHMARK(BM_MusicClockDummyDriver)->Iterations(1)->Unit(benchmark::kSecond)->Us
 // 60 Hz, give or take 2 ms.
 void BM_MusicClockSimulated(benchmark::State& state)
 {
-    constexpr int kRate = 44100;
-    constexpr int kBuffer = 1024;
+    constexpr int RATE = 44100;
+    constexpr int BUFFER = 1024;
     std::vector<ReadingC> readings;
     double ratePpm = 0.0;
     for (auto _ : state) {
@@ -196,16 +196,16 @@ void BM_MusicClockSimulated(benchmark::State& state)
         std::uniform_real_distribution<double> late(1.0, 4.0);
         std::bernoulli_distribution isLate(0.05);
         std::uniform_real_distribution<double> frameJitter(-2.0, 2.0);
-        MusicClockC clock(kRate, kBuffer);
+        MusicClockC clock(RATE, BUFFER);
         clock.restart(0);
         readings.clear();
         std::int64_t handed = 0;
         double nextCallbackMs = 1.0;
         double lastCallbackMs = 0.0;
-        for (int frame = 1; frame * kFrameMs < 60000.0; ++frame) {
-            const double readMs = frame * kFrameMs + frameJitter(random);
+        for (int frame = 1; frame * FRAME_MS < 60000.0; ++frame) {
+            const double readMs = frame * FRAME_MS + frameJitter(random);
             while (nextCallbackMs <= readMs) {
-                handed += kBuffer;
+                handed += BUFFER;
                 clock.onCallback(handed, static_cast<std::int64_t>(nextCallbackMs * 1e6));
                 lastCallbackMs = nextCallbackMs;
                 nextCallbackMs += 23.0 + oversleep(random) + (isLate(random) ? late(random) : 0.0);
@@ -215,8 +215,8 @@ void BM_MusicClockSimulated(benchmark::State& state)
             // the last one, plus the share of the last one's period gone by.
             const double period = nextCallbackMs - lastCallbackMs;
             const double heardFrames =
-                std::max<double>(handed - kBuffer, 0) + kBuffer * std::min((readMs - lastCallbackMs) / period, 1.0);
-            readings.push_back({readMs, clock.positionMs(now), heardFrames * 1000.0 / kRate});
+                std::max<double>(handed - BUFFER, 0) + BUFFER * std::min((readMs - lastCallbackMs) / period, 1.0);
+            readings.push_back({readMs, clock.positionMs(now), heardFrames * 1000.0 / RATE});
         }
         ratePpm = clock.rateCorrection() * 1e6;
     }

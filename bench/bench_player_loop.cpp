@@ -4,15 +4,14 @@
 // allocations the loop makes.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/allocation_counter.h"
 #include "composition/composition.h"
 #include "document/chunk_writer.h"
 #include "document/document.h"
@@ -28,8 +27,6 @@
 #include "plugin/device_driver.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 // A device that draws nothing: what is left is the loop itself.
 class NullDeviceC : public DeviceDriverC {
@@ -57,25 +54,13 @@ private:
     WindowC window_;
 };
 
-class NullDeviceClassDescC : public PluginClass::ClassDescC {
-public:
-    RootObjectC* create() override { return new NullDeviceC(); }
-    int classType() const override { return CLASS_TYPE_DEVICE; }
-    ClassIdC classId() const override { return CLASS_OPENGL_DEVICEDRIVER; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE); }
-    const char* name() const override { return "OpenGL Device Driver"; }
-    const char* description() const override { return ""; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-};
-
-NullDeviceClassDescC g_nullDeviceClass;
+PluginClass::DescribedClassC g_nullDeviceClass({
+    .create = []() -> RootObjectC* { return new NullDeviceC(); },
+    .classType = CLASS_TYPE_DEVICE,
+    .classId = CLASS_OPENGL_DEVICEDRIVER,
+    .superClassId = SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE),
+    .name = "OpenGL Device Driver",
+});
 
 // A 640 × 480 composition without layers, with the OpenGL device chunk.
 std::vector<uint8_t> emptyDemo()
@@ -109,12 +94,12 @@ public:
     {
         if (reads_ == 0) {
             firstNs = clockNanoseconds();
-            allocationsAtFirst = allocations.load(std::memory_order_relaxed);
+            allocationsAtFirst = allocationCount();
         }
         if (reads_++ < frames_)
             return 0;
         lastNs = clockNanoseconds();
-        allocationsAtLast = allocations.load(std::memory_order_relaxed);
+        allocationsAtLast = allocationCount();
         return INT32_MAX;
     }
 
@@ -216,24 +201,3 @@ BENCHMARK(BM_LoopFrame)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-// Counts every allocation of the program, so the loop's can be seen.
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -5,12 +5,11 @@
 
 #include <GL/gl.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "device/opengl_device.h"
 #include "effects/blur_gizmo.h"
 #include "effects/render_gizmo.h"
@@ -19,8 +18,6 @@
 #include "plugin/device_context.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
@@ -100,13 +97,13 @@ void BM_ZUviziEvaluate(benchmark::State& state)
     effect->evalState(time, nullptr);
     if (effect->getCopies().size() != 100)
         state.SkipWithError("the trail does not have 100 copies");
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         time = (time + FRAME_TICKS) % ANIMATION_TICKS;
         effect->evalState(time, nullptr);
         benchmark::DoNotOptimize(effect->getBBox());
     }
-    reportAllocations(state, allocations.load() - before);
+    reportAllocations(state, allocationCount() - before);
 }
 BENCHMARK(BM_ZUviziEvaluate)->Unit(benchmark::kMicrosecond);
 
@@ -138,43 +135,13 @@ void BM_ZUviziFrame(benchmark::State& state)
         time = (time + FRAME_TICKS) % ANIMATION_TICKS;
         frame();
     }
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         time = (time + FRAME_TICKS) % ANIMATION_TICKS;
         frame();
     }
-    reportAllocations(state, allocations.load() - before);
+    reportAllocations(state, allocationCount() - before);
 }
 BENCHMARK(BM_ZUviziFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-// Counts every allocation of the program, so the frame's can be seen.
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}

@@ -1,12 +1,11 @@
 // The per-frame walk over layers and effects: its cost without any drawing,
 // and a check that it allocates nothing.
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/allocation_counter.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
@@ -16,15 +15,11 @@
 
 namespace {
 
-std::atomic<long> allocations{0};
-
 // An effect that only keeps what the walk hands it.
 class IdleEffectC : public EffectC {
 public:
     IdleEffectC* create() override { return new IdleEffectC(); }
     IdleEffectC* createLinked(EditableObjectC*) override { return nullptr; }
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return 0; }
     GizmoBaseC* getGizmo(int) const override { return nullptr; }
     ClassIdC getClassId() const override { return {1, 1}; }
@@ -60,12 +55,12 @@ void BM_RenderWalk(benchmark::State& state)
     buildComposition(composition, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     TimeContextC timeContext(120, 4, 2);
     int32_t t = 0;
-    const long before = allocations.load();
+    const long before = allocationCount();
     for (auto _ : state) {
         renderWalk(composition, t, &timeContext, nullptr);
         t = (t + 41) % 16384;
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = allocationCount() - before;
     state.counters["allocations"] = static_cast<double>(allocated);
     if (allocated != 0)
         state.SkipWithError("the render walk allocated");
@@ -73,33 +68,3 @@ void BM_RenderWalk(benchmark::State& state)
 BENCHMARK(BM_RenderWalk)->Args({4, 4})->Args({16, 8})->Args({64, 16});
 
 } // namespace
-
-// Counts every allocation of the program, so the walk's can be seen.
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}

@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -153,11 +153,8 @@ int AnimControllerC::save(ChunkWriterC& writer) const
 
 int AnimControllerC::load(ChunkReaderC& reader)
 {
-    int rc = CHUNK_OK;
-    while ((rc = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        const uint32_t version = reader.chunkVersion();
-        if (id == CHUNK_CONTROLLER_FIELDS && version == CONTROLLER_CHUNK_VERSION) {
+    const int rc = loadVersionedChunks(reader, CONTROLLER_CHUNK_VERSION, [&](uint32_t id) {
+        if (id == CHUNK_CONTROLLER_FIELDS) {
             uint8_t fields[4] = {};
             for (uint8_t& field : fields)
                 reader.readU8(field);
@@ -169,17 +166,17 @@ int AnimControllerC::load(ChunkReaderC& reader)
                 beforeMode_ = fields[2];
                 afterMode_ = fields[3];
             }
-        } else if (id == CHUNK_CONTROLLER_KEY && version == CONTROLLER_CHUNK_VERSION) {
+        } else if (id == CHUNK_CONTROLLER_KEY) {
             AnimKeyC* key = AnimKeyC::createKey(channels_);
             if (!key)
-                return CHUNK_READ_ERROR;
+                return static_cast<int>(CHUNK_READ_ERROR);
             keys_.push_back(adopt(key));
+            // A key's own read error is sticky: the next chunk operation
+            // reports it.
             key->load(reader);
         }
-        rc = reader.closeChunkAndCheckEnd();
-        if (rc != CHUNK_OK && rc != CHUNK_END)
-            return rc;
-    }
+        return static_cast<int>(CHUNK_OK);
+    });
     if (rc != CHUNK_END)
         return rc;
     sortKeys();

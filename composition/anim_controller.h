@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "composition/anim_key.h"
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // Controller types; setType derives the channel count from them.
 enum ControllerTypeE : int32_t {

@@ -1,6 +1,6 @@
 #include <new>
 
-#include "composition/parameter_kinds.h"
+#include "composition/color_parameter.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_writer.h"
 

@@ -5,7 +5,7 @@
 
 #include "composition/child_list.h"
 #include "composition/effect_layer.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -15,11 +15,6 @@ constexpr uint32_t CHUNK_COMPOSITION_LAYER = 0x2000;
 constexpr uint32_t CHUNK_COMPOSITION_MARKER = 0x3000;
 constexpr uint32_t COMPOSITION_CHUNK_VERSION = 1;
 constexpr size_t MAX_NAME_LENGTH = 255;
-
-bool isLoadFailure(int result)
-{
-    return result != CHUNK_OK && result != CHUNK_END;
-}
 
 bool earlier(const CompositionC::Marker& a, const CompositionC::Marker& b)
 {
@@ -112,37 +107,29 @@ int CompositionC::save(ChunkWriterC& writer) const
 
 int CompositionC::load(ChunkReaderC& reader)
 {
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        int loaded = CHUNK_OK;
-        if (reader.chunkVersion() == COMPOSITION_CHUNK_VERSION) {
-            if (id == CHUNK_COMPOSITION_HEADER) {
-                loaded = loadHeader(reader);
-            } else if (id == CHUNK_COMPOSITION_LAYER) {
-                // A layer that failed (an effect class missing) is kept with
-                // the effects it loaded; its failure does not end the
-                // composition. A reader error is sticky and still ends the
-                // load at the next chunk operation.
-                if (auto* layer = new (std::nothrow) EffectLayerC()) {
-                    layer->load(reader);
-                    addLayer(layer);
-                }
-            } else if (id == CHUNK_COMPOSITION_MARKER) {
-                std::string name;
-                int32_t time = 0;
-                reader.readString(name);
-                loaded = reader.readI32(time);
-                if (loaded == CHUNK_OK)
-                    addMarker(time, name.c_str());
+    const int result = loadVersionedChunks(reader, COMPOSITION_CHUNK_VERSION, [&](uint32_t id) {
+        if (id == CHUNK_COMPOSITION_HEADER)
+            return loadHeader(reader);
+        if (id == CHUNK_COMPOSITION_LAYER) {
+            // A layer that failed (an effect class missing) is kept with
+            // the effects it loaded; its failure does not end the
+            // composition. A reader error is sticky and still ends the
+            // load at the next chunk operation.
+            if (auto* layer = new (std::nothrow) EffectLayerC()) {
+                layer->load(reader);
+                addLayer(layer);
             }
-        }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (isLoadFailure(loaded))
+        } else if (id == CHUNK_COMPOSITION_MARKER) {
+            std::string name;
+            int32_t time = 0;
+            reader.readString(name);
+            const int loaded = reader.readI32(time);
+            if (loaded == CHUNK_OK)
+                addMarker(time, name.c_str());
             return loaded;
-        if (isLoadFailure(closed))
-            return closed;
-    }
+        }
+        return static_cast<int>(CHUNK_OK);
+    });
     if (result != CHUNK_END)
         return result;
     sortMarkers();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composition/root_object.h"
+#include "plugin/root_object.h"
 
 class EditableObjectC;
 

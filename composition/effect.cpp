@@ -1,8 +1,11 @@
 #include "composition/effect.h"
 
+#include <typeinfo>
+
+#include "composition/child_list.h"
 #include "composition/gizmo.h"
 #include "composition/time_span.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -13,38 +16,64 @@ constexpr uint32_t GIZMO_CHUNK_STEP = 0x1000;
 constexpr uint32_t EFFECT_CHUNK_VERSION = 1;
 constexpr size_t MAX_NAME_LENGTH = 255;
 
-bool isLoadFailure(int result)
-{
-    return result != CHUNK_OK && result != CHUNK_END;
-}
-
 } // namespace
 
-EffectC::EffectC(EditableObjectC* restoreSource)
-    : EditableObjectC(restoreSource), timeSegment_(new TimeSpanC())
+EffectC::EffectC(EditableObjectC* restoreSource, std::span<const GizmoSlotS> slots)
+    : EditableObjectC(restoreSource), timeSegment_(new TimeSpanC()), slots_(slots), gizmos_(slots.size())
 {
+    // A restore copy shares its source's gizmos (restore fills them in).
+    if (restoreSource)
+        return;
+    for (size_t i = 0; i < slots.size(); ++i)
+        gizmos_[i] = adopt(slots[i].create(this, static_cast<int32_t>(i)));
 }
 
-EffectC::~EffectC() = default;
+EffectC::~EffectC()
+{
+    dropChildren(gizmos_, isRestoreCopy());
+}
 
 void EffectC::copy(EditableObjectC* source)
 {
     auto* effect = dynamic_cast<EffectC*>(source);
-    if (!effect || effect == this)
+    if (!effect || effect == this || typeid(*effect) != typeid(*this))
         return;
     name_ = effect->name_;
     flags_ = effect->flags_;
     timeSegment_.get()->copy(effect->timeSegment_.get());
+    for (size_t i = 0; i < gizmos_.size(); ++i) {
+        GizmoBaseC* own = gizmos_[i].get();
+        GizmoBaseC* theirs = effect->gizmos_[i].get();
+        if (own && theirs)
+            own->copy(theirs);
+    }
+    bindParams();
 }
 
 void EffectC::restore(EditableObjectC* source)
 {
     auto* effect = dynamic_cast<EffectC*>(source);
-    if (!effect || effect == this)
+    if (!effect || effect == this || typeid(*effect) != typeid(*this))
         return;
     name_ = effect->name_;
     flags_ = effect->flags_;
     timeSegment_.share(effect->timeSegment_.get(), isRestoreCopy());
+    shareChildren(gizmos_, effect->gizmos_, isRestoreCopy());
+    bindParams();
+}
+
+GizmoBaseC* EffectC::getGizmo(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= gizmos_.size())
+        return nullptr;
+    return gizmos_[static_cast<size_t>(index)].get();
+}
+
+uint32_t EffectC::gizmoChunkId(int index) const
+{
+    if (static_cast<size_t>(index) < slots_.size())
+        return slots_[static_cast<size_t>(index)].chunkId;
+    return CHUNK_FIRST_GIZMO + GIZMO_CHUNK_STEP * static_cast<uint32_t>(index);
 }
 
 bool EffectC::hitTest(const Vector2C& point) const
@@ -72,51 +101,39 @@ int EffectC::loadBase(ChunkReaderC& reader)
     return timeSegment_.get()->load(reader);
 }
 
-int EffectC::saveChunks(ChunkWriterC& writer) const
+int EffectC::save(ChunkWriterC& writer) const
 {
     writer.beginChunk(CHUNK_EFFECT_BASE, EFFECT_CHUNK_VERSION);
     saveBase(writer);
     writer.endChunk();
-    return saveGizmos(writer);
-}
-
-int EffectC::saveGizmos(ChunkWriterC& writer) const
-{
     const int count = getGizmoCount();
     for (int i = 0; i < count; ++i) {
         const GizmoBaseC* gizmo = getGizmo(i);
         if (!gizmo)
             continue;
-        writer.beginChunk(CHUNK_FIRST_GIZMO + GIZMO_CHUNK_STEP * static_cast<uint32_t>(i), EFFECT_CHUNK_VERSION);
+        writer.beginChunk(gizmoChunkId(i), EFFECT_CHUNK_VERSION);
         gizmo->save(writer);
         writer.endChunk();
     }
     return writer.status();
 }
 
-int EffectC::loadChunks(ChunkReaderC& reader)
+// Chunks come in any order; other ids and versions are skipped.
+int EffectC::load(ChunkReaderC& reader)
 {
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        int loaded = CHUNK_OK;
-        if (reader.chunkVersion() == EFFECT_CHUNK_VERSION) {
-            if (id == CHUNK_EFFECT_BASE) {
-                loaded = loadBase(reader);
-            } else if (id >= CHUNK_FIRST_GIZMO && (id - CHUNK_FIRST_GIZMO) % GIZMO_CHUNK_STEP == 0) {
-                const uint32_t index = (id - CHUNK_FIRST_GIZMO) / GIZMO_CHUNK_STEP;
-                // A gizmo the effect no longer has (or could not create) is skipped.
-                if (index < static_cast<uint32_t>(getGizmoCount())) {
-                    if (GizmoBaseC* gizmo = getGizmo(static_cast<int>(index)))
-                        loaded = gizmo->load(reader);
-                }
+    const int count = getGizmoCount();
+    const int result = endOfChildren(loadVersionedChunks(reader, EFFECT_CHUNK_VERSION, [&](uint32_t id) {
+        if (id == CHUNK_EFFECT_BASE)
+            return loadBase(reader);
+        // A gizmo the effect no longer has (or could not create) is skipped.
+        for (int i = 0; i < count; ++i) {
+            if (gizmoChunkId(i) == id) {
+                GizmoBaseC* gizmo = getGizmo(i);
+                return gizmo ? gizmo->load(reader) : static_cast<int>(CHUNK_OK);
             }
         }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (isLoadFailure(loaded))
-            return loaded;
-        if (isLoadFailure(closed))
-            return closed;
-    }
-    return result == CHUNK_END ? CHUNK_OK : result;
+        return static_cast<int>(CHUNK_OK);
+    }));
+    bindParams();
+    return result;
 }

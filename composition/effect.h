@@ -1,27 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "composition/child_list.h"
 #include "composition/editable_object.h"
 #include "composition/geometry.h"
 #include "plugin/class_id.h"
+#include "plugin/device_events.h"
 
 class ChunkReaderC;
 class ChunkWriterC;
 class DeviceContextC;
+class EffectC;
 class FileHandleC;
 class GizmoBaseC;
 class ParameterC;
 class TimeContextC;
 class TimeSpanC;
-
-// Device events sent to effects and imported data.
-enum DeviceEventE : int {
-    DEVICE_EVENT_INIT = 1,    // the device has just been initialised
-    DEVICE_EVENT_RELEASE = 2, // release device resources (textures)
-};
 
 // Roles of getDefaultParam.
 enum DefaultParamE : int {
@@ -31,24 +30,38 @@ enum DefaultParamE : int {
     DEFAULT_PARAM_PIVOT = 4,
 };
 
+// One gizmo of an effect class: how the gizmo of slot `index` is made (null
+// when memory runs out) and the chunk it is stored in.
+struct GizmoSlotS {
+    GizmoBaseC* (*create)(EffectC* parent, int32_t index);
+    uint32_t chunkId;
+};
+
 // An effect placed on a layer: active during its time segment, evaluated and
 // drawn once per frame in which it is active.
+//
+// An effect class describes its gizmos with a table of slots; the base makes
+// them, owns them (a restore copy shares its source's), copies, restores,
+// saves and loads them. After each of those the class's bindParams resolves
+// the parameters it evaluates, so a frame never looks one up.
 class EffectC : public EditableObjectC {
 public:
     ~EffectC() override;
 
     EffectC* create() override = 0;
+    // Both act only between effects of the same class; the gizmos follow
+    // slot by slot (copied, or shared as the child-list rules say).
     void copy(EditableObjectC* source) override;
     void restore(EditableObjectC* source) override;
 
-    // The whole effect; concrete effects write chunk 0x1000 with saveBase and
-    // their gizmos in 0x2000 + 0x1000 * i.
-    virtual int save(ChunkWriterC& writer) const = 0;
-    virtual int load(ChunkReaderC& reader) = 0;
+    // Chunk 0x1000 with the name, flags and time segment, then each gizmo in
+    // its slot's chunk (0x2000 + 0x1000 * i by convention).
+    virtual int save(ChunkWriterC& writer) const;
+    virtual int load(ChunkReaderC& reader);
     virtual void setName(const char* name) { name_ = name ? name : ""; }
     virtual const char* getName() const { return name_.c_str(); }
-    virtual int getGizmoCount() const = 0;
-    virtual GizmoBaseC* getGizmo(int index) const = 0;
+    virtual int getGizmoCount() const { return static_cast<int>(slots_.size()); }
+    virtual GizmoBaseC* getGizmo(int index) const;
     virtual void setFlags(uint32_t bits) { flags_ = bits; }
     virtual void addFlags(uint32_t bits) { flags_ |= bits; }
     virtual void removeFlags(uint32_t bits) { flags_ &= ~bits; }
@@ -69,27 +82,53 @@ public:
     virtual const BBox2C& getBBox() const { return bbox_; }
     virtual const Matrix2C* getTransform() const { return &transform_; }
 
+    // Resolves the parameters the effect evaluates again; gizmos call it when
+    // their parameter list changes.
+    void resolveParams() { bindParams(); }
+
 protected:
-    explicit EffectC(EditableObjectC* restoreSource = nullptr);
+    // A live effect makes the gizmos of `slots` (a table that outlives it);
+    // a restore copy leaves them empty until restore shares its source's.
+    explicit EffectC(EditableObjectC* restoreSource = nullptr, std::span<const GizmoSlotS> slots = {});
+
+    // Finds the parameters evaluation reads, by id; called after creation
+    // (by the class's constructor), copy, restore and load.
+    virtual void bindParams() {}
+    // The gizmo of a slot as its class made it.
+    template <class T>
+    T* slotGizmo(int index) const
+    {
+        return static_cast<T*>(gizmos_[static_cast<size_t>(index)].get());
+    }
 
     // The base contents of chunk 0x1000: name, flags, the time segment.
     int saveBase(ChunkWriterC& writer) const;
     int loadBase(ChunkReaderC& reader);
 
-    // The effects' chunk convention: chunk 0x1000 version 1 with the base
-    // contents, gizmo i of getGizmo() in chunk 0x2000 + 0x1000 * i, version 1.
-    // saveChunks writes both, saveGizmos only the gizmo chunks. loadChunks
-    // reads them in any order, skips other ids and versions and answers 0 at
-    // the normal end of the chunk list.
-    int saveChunks(ChunkWriterC& writer) const;
-    int saveGizmos(ChunkWriterC& writer) const;
-    int loadChunks(ChunkReaderC& reader);
-
     BBox2C bbox_;
     Matrix2C transform_;
 
 private:
+    uint32_t gizmoChunkId(int index) const;
+
     std::string name_;
     uint32_t flags_ = 0x24;
     SharedChild<TimeSpanC> timeSegment_; // owned unless this is a restore copy
+    std::span<const GizmoSlotS> slots_;
+    std::vector<Owned<GizmoBaseC>> gizmos_; // one per slot, null where creation failed
+};
+
+// The creation plumbing of an effect class: `Derived` is made by its
+// constructor from an optional restore source.
+template <class Derived>
+class EffectClassT : public EffectC {
+public:
+    // A new effect; null when memory runs out.
+    static Derived* createEffect() { return new (std::nothrow) Derived(); }
+
+    EffectC* create() override { return createEffect(); }
+    EffectC* createLinked(EditableObjectC* source) override { return new (std::nothrow) Derived(source); }
+
+protected:
+    using EffectC::EffectC;
 };

@@ -5,7 +5,7 @@
 
 #include "composition/effect.h"
 #include "composition/time_span.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 #include "plugin/class_registry.h"
 
@@ -15,11 +15,6 @@ constexpr uint32_t CHUNK_LAYER_BASE = 0x1000;
 constexpr uint32_t CHUNK_LAYER_EFFECT = 0x2000;
 constexpr uint32_t LAYER_CHUNK_VERSION = 1;
 constexpr size_t MAX_NAME_LENGTH = 255;
-
-bool isLoadFailure(int result)
-{
-    return result != CHUNK_OK && result != CHUNK_END;
-}
 
 std::string missingEffectMessage(const std::string& className, const ClassIdC& id)
 {
@@ -109,44 +104,33 @@ int EffectLayerC::save(ChunkWriterC& writer) const
 int EffectLayerC::load(ChunkReaderC& reader)
 {
     ClassRegistryC* registry = reader.registry();
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        int loaded = CHUNK_OK;
-        if (reader.chunkVersion() == LAYER_CHUNK_VERSION) {
-            if (id == CHUNK_LAYER_BASE) {
-                std::string name;
-                uint32_t flags = 0;
-                if (reader.readString(name) == CHUNK_OK)
-                    name_ = std::move(name);
-                if (reader.readU32(flags) == CHUNK_OK)
-                    flags_ = flags;
-                loaded = timeSegment_.get()->load(reader);
-            } else if (id == CHUNK_LAYER_EFFECT) {
-                ClassIdC classId;
-                std::string className;
-                reader.readClassId(classId);
-                loaded = reader.readString(className);
-                if (loaded == CHUNK_OK) {
-                    if (EffectC* effect = createEffect(registry, classId)) {
-                        // Kept even when its load fails, with what it did read.
-                        loaded = effect->load(reader);
-                        addEffect(effect);
-                    } else {
-                        reader.addError(missingEffectMessage(className, classId).c_str());
-                        reader.closeChunkAndCheckEnd();
-                        return CHUNK_READ_ERROR;
-                    }
-                }
-            }
+    return endOfChildren(loadVersionedChunks(reader, LAYER_CHUNK_VERSION, [&](uint32_t id) {
+        if (id == CHUNK_LAYER_BASE) {
+            std::string name;
+            uint32_t flags = 0;
+            if (reader.readString(name) == CHUNK_OK)
+                name_ = std::move(name);
+            if (reader.readU32(flags) == CHUNK_OK)
+                flags_ = flags;
+            return timeSegment_.get()->load(reader);
         }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (isLoadFailure(loaded))
-            return loaded;
-        if (isLoadFailure(closed))
-            return closed;
-    }
-    return result == CHUNK_END ? CHUNK_OK : result;
+        if (id != CHUNK_LAYER_EFFECT)
+            return static_cast<int>(CHUNK_OK);
+        ClassIdC classId;
+        std::string className;
+        reader.readClassId(classId);
+        if (const int read = reader.readString(className); read != CHUNK_OK)
+            return read;
+        EffectC* effect = createEffect(registry, classId);
+        if (!effect) {
+            reader.addError(missingEffectMessage(className, classId).c_str());
+            return static_cast<int>(CHUNK_READ_ERROR);
+        }
+        // Kept even when its load fails, with what it did read.
+        const int loaded = effect->load(reader);
+        addEffect(effect);
+        return loaded;
+    }));
 }
 
 EffectC* EffectLayerC::getEffect(int index) const

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "composition/parameter_kinds.h"
+#include "composition/file_parameter.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_writer.h"
 #include "document/file_handle.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // A 2D affine transformation applied to row vectors: a point (x, y) becomes
 // (x*m00 + y*m10 + tx, x*m01 + y*m11 + ty). A * B applies A first, then B.
@@ -44,22 +44,6 @@ struct BBox2C {
     Vector2C min;
     Vector2C max;
 
-    // Swaps coordinates so that min <= max in both axes.
-    void normalise()
-    {
-        if (min.x > max.x)
-            std::swap(min.x, max.x);
-        if (min.y > max.y)
-            std::swap(min.y, max.y);
-    }
-    // Clips the box to another one.
-    void trim(const BBox2C& limits)
-    {
-        min.x = std::clamp(min.x, limits.min.x, limits.max.x);
-        min.y = std::clamp(min.y, limits.min.y, limits.max.y);
-        max.x = std::clamp(max.x, limits.min.x, limits.max.x);
-        max.y = std::clamp(max.y, limits.min.y, limits.max.y);
-    }
     void extend(Vector2C p)
     {
         min.x = std::min(min.x, p.x);

@@ -5,7 +5,7 @@
 #include "composition/child_list.h"
 #include "composition/effect.h"
 #include "composition/parameter.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -14,11 +14,6 @@ constexpr uint32_t CHUNK_GIZMO_BASE = 0x1000;
 constexpr uint32_t CHUNK_GIZMO_PARAM = 0x2000;
 constexpr uint32_t GIZMO_CHUNK_VERSION = 1;
 constexpr size_t MAX_NAME_LENGTH = 255;
-
-bool isLoadFailure(int result)
-{
-    return result != CHUNK_OK && result != CHUNK_END;
-}
 
 } // namespace
 
@@ -111,6 +106,7 @@ void GizmoC::copy(EditableObjectC* source)
     duplicateChildren(params_, gizmo->params_, isRestoreCopy());
     for (auto& param : params_)
         param->setParent(this);
+    paramsReplaced();
 }
 
 void GizmoC::restore(EditableObjectC* source)
@@ -120,6 +116,7 @@ void GizmoC::restore(EditableObjectC* source)
         return;
     GizmoBaseC::restore(source);
     shareChildren(params_, gizmo->params_, isRestoreCopy());
+    paramsReplaced();
 }
 
 int GizmoC::save(ChunkWriterC& writer) const
@@ -134,30 +131,19 @@ int GizmoC::save(ChunkWriterC& writer) const
 
 int GizmoC::load(ChunkReaderC& reader)
 {
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        int loaded = CHUNK_OK;
-        if (id == CHUNK_GIZMO_BASE) {
-            if (reader.chunkVersion() == GIZMO_CHUNK_VERSION)
-                loaded = loadBase(reader);
-        } else if (id >= CHUNK_GIZMO_PARAM) {
+    return endOfChildren(loadChildChunks(reader, [&](uint32_t id, uint32_t version) {
+        if (id == CHUNK_GIZMO_BASE)
+            return version == GIZMO_CHUNK_VERSION ? loadBase(reader) : static_cast<int>(CHUNK_OK);
+        if (id >= CHUNK_GIZMO_PARAM) {
             // Ids are unique in a well-formed gizmo; should two collide, the
             // first one in creation order takes the stored data.
             for (const auto& param : params_) {
-                if (static_cast<uint32_t>(param->getId()) + CHUNK_GIZMO_PARAM == id) {
-                    loaded = loadGizmoParam(reader, *param);
-                    break;
-                }
+                if (static_cast<uint32_t>(param->getId()) + CHUNK_GIZMO_PARAM == id)
+                    return loadGizmoParam(reader, *param);
             }
         }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (isLoadFailure(loaded))
-            return loaded;
-        if (isLoadFailure(closed))
-            return closed;
-    }
-    return result == CHUNK_END ? CHUNK_OK : result;
+        return static_cast<int>(CHUNK_OK);
+    }));
 }
 
 ParameterC* GizmoC::getParam(int index) const
@@ -169,8 +155,10 @@ ParameterC* GizmoC::getParam(int index) const
 
 void GizmoC::addParam(ParameterC* param)
 {
-    if (param)
-        params_.push_back(adopt(param));
+    if (!param)
+        return;
+    params_.push_back(adopt(param));
+    paramsReplaced();
 }
 
 ParameterC* GizmoC::removeParam(int index)
@@ -180,7 +168,27 @@ ParameterC* GizmoC::removeParam(int index)
     const auto position = params_.begin() + index;
     ParameterC* param = position->release();
     params_.erase(position);
+    paramsReplaced();
     return param;
+}
+
+void GizmoC::paramsReplaced() const
+{
+    if (EffectC* effect = getParentEffect())
+        effect->resolveParams();
+}
+
+ParameterC* findParamById(const GizmoBaseC* gizmo, int32_t id, int kind)
+{
+    if (!gizmo)
+        return nullptr;
+    const int count = gizmo->getParamCount();
+    for (int i = 0; i < count; ++i) {
+        ParameterC* param = gizmo->getParam(i);
+        if (param && param->getId() == id)
+            return param->getKind() == kind ? param : nullptr;
+    }
+    return nullptr;
 }
 
 int saveGizmoParam(ChunkWriterC& writer, const ParameterC& param)

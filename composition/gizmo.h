@@ -78,8 +78,24 @@ public:
     virtual ParameterC* removeParam(int index);
 
 private:
+    // The parent effect resolves its parameters again after the list changed.
+    void paramsReplaced() const;
+
     std::vector<Owned<ParameterC>> params_;
 };
+
+// The first of the gizmo's parameters (in getParam order) with `id`, when
+// it is of `kind`; null otherwise or without a gizmo. Loading matches stored
+// parameters by id the same way.
+ParameterC* findParamById(const GizmoBaseC* gizmo, int32_t id, int kind);
+
+// findParamById for a parameter class: effects resolve what they evaluate
+// with it once, so a frame neither searches nor casts.
+template <class T>
+T* findParam(const GizmoBaseC* gizmo, int32_t id)
+{
+    return static_cast<T*>(findParamById(gizmo, id, T::KIND));
+}
 
 // Writes a parameter as a gizmo stores it: chunk 0x2000 + id holding the kind
 // and the parameter's own chunks. Specialised gizmos use it too.

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "composition/gizmo.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -150,22 +150,9 @@ int ParameterC::loadBase(ChunkReaderC& reader)
 
 int ParameterC::load(ChunkReaderC& reader)
 {
-    int rc = CHUNK_OK;
-    while ((rc = reader.openChunk()) == CHUNK_OK) {
-        int result = CHUNK_OK;
-        if (reader.chunkId() == CHUNK_PARAM_BASE) {
-            if (reader.chunkVersion() == PARAM_CHUNK_VERSION)
-                result = loadBase(reader);
-        } else {
-            result = loadValueChunk(reader);
-        }
-        if (result != CHUNK_OK && result != CHUNK_END)
-            return result;
-        // Checking the end matters in memory: a last chunk ending with the
-        // data must end the loop rather than read past it.
-        rc = reader.closeChunkAndCheckEnd();
-        if (rc != CHUNK_OK && rc != CHUNK_END)
-            return rc;
-    }
-    return rc == CHUNK_END ? CHUNK_OK : rc;
+    return endOfChildren(loadChildChunks(reader, [&](uint32_t id, uint32_t version) {
+        if (id == CHUNK_PARAM_BASE)
+            return version == PARAM_CHUNK_VERSION ? loadBase(reader) : static_cast<int>(CHUNK_OK);
+        return loadValueChunk(reader);
+    }));
 }

@@ -121,3 +121,11 @@ private:
     std::string name_;
     GizmoBaseC* parent_;
 };
+
+// A parameter's value at `time`, or `fallback` where there is no parameter
+// (its creation ran out of memory, or a resolved reference found none).
+template <class P, class V>
+V valueAt(const P* param, int32_t time, V fallback)
+{
+    return param ? param->getValue(time) : fallback;
+}

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <new>
 
-#include "composition/parameter_kinds.h"
+#include "composition/text_parameter.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_writer.h"
 

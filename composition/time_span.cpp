@@ -4,7 +4,7 @@
 #include <new>
 
 #include "composition/child_list.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 
 namespace {
@@ -23,11 +23,6 @@ constexpr int POINT_CHANNELS = 0;
 int32_t wrap(int64_t ticks)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(ticks));
-}
-
-bool isLoadFailure(int result)
-{
-    return result != CHUNK_OK && result != CHUNK_END;
 }
 
 } // namespace
@@ -80,10 +75,7 @@ int TimeSpanC::save(ChunkWriterC& writer) const
 
 int TimeSpanC::load(ChunkReaderC& reader)
 {
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        const uint32_t id = reader.chunkId();
-        const uint32_t version = reader.chunkVersion();
+    const int result = loadChildChunks(reader, [&](uint32_t id, uint32_t version) {
         int loaded = CHUNK_OK;
         if (id == CHUNK_SEGMENT_OFFSET && (version == SEGMENT_CHUNK_VERSION || version == OLD_OFFSET_CHUNK_VERSION)) {
             int32_t offset = 0;
@@ -101,12 +93,8 @@ int TimeSpanC::load(ChunkReaderC& reader)
                 loaded = point->load(reader);
             }
         }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (isLoadFailure(loaded))
-            return loaded;
-        if (isLoadFailure(closed))
-            return closed;
-    }
+        return loaded;
+    });
     if (result != CHUNK_END)
         return result;
     sortPoints();

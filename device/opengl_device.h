@@ -62,7 +62,6 @@ public:
     GLWindowC* glWindow() const { return window_.get(); }
     OpenGLViewportC& viewport() { return *viewport_; }
     int mode() const { return mode_; }
-    DeviceFeedbackC* feedback() const { return feedback_; }
     bool displayModeChanged() const { return displayModeChanged_; }
     // The title the window was given ("Corvalux Player <counter>").
     const char* windowTitle() const { return title_; }

@@ -68,3 +68,14 @@ private:
     double pixelsPerUnitX_ = 0.0;
     double pixelsPerUnitY_ = 0.0;
 };
+
+// The viewport `device` hands out when it is the OpenGL one, else null.
+// Interfaces are told apart by class id, as the registry tells classes
+// apart, so a frame finds its viewport without a dynamic_cast.
+inline OpenGLViewportC* openGLViewportOf(DeviceInterfaceC* device)
+{
+    DeviceInterfaceC* viewport = device ? device->queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)) : nullptr;
+    if (!viewport || viewport->getClassId() != CLASS_OPENGL_VIEWPORTINTERFACE)
+        return nullptr;
+    return static_cast<OpenGLViewportC*>(viewport);
+}

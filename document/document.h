@@ -4,13 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "composition/root_object.h"
+#include "plugin/root_object.h"
 
 class ChunkWriterC;
 class ClassRegistryC;
 class CompositionC;
 class DeviceContextC;
 class FileListC;
+
+// A box the viewer must see after a load: caption and text as shown.
+struct LoadMessageS {
+    std::string caption;
+    std::string text;
+};
 
 // What a loaded document consists of: the composition, its imported files
 // and the music file name. Device drivers named by the document go into the
@@ -22,6 +28,9 @@ struct DocumentC {
     // The texts the reader collected (unknown classes, failed patches); shown
     // to the viewer only when the load fails.
     std::vector<std::string> errors;
+    // The boxes the load asks to show, in order; the document layer never
+    // talks to the viewer itself, the player shows them.
+    std::vector<LoadMessageS> messages;
 
     DocumentC();
     ~DocumentC();
@@ -34,7 +43,8 @@ struct DocumentC {
 
 // Loads a document from memory into `document` (releasing what it held), as
 // the player does: returns 0 when loaded, 3 for no data, 6 for a wrong magic,
-// another reader code when reading failed; shows the "Load Error" boxes.
+// another reader code when reading failed. The "Load Error" boxes to show go
+// into the document's messages.
 int loadDocument(const void* data, size_t size, ClassRegistryC& registry, DeviceContextC& devices,
                  DocumentC& document);
 

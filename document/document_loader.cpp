@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "composition/composition.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/document.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
 #include "document/importable.h"
-#include "platform/message_box.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -54,13 +53,9 @@ public:
 
     int read()
     {
-        int result;
-        while ((result = reader_.openChunk()) == CHUNK_OK) {
-            int step = readTopLevelChunk();
-            reader_.closeChunkAndCheckEnd();
-            if (step != CHUNK_OK && step != CHUNK_END)
-                return step;
-        }
+        // A failed close leaves its status sticky in the reader, so the loop
+        // ends with it either way.
+        const int result = loadChildChunks(reader_, [&](uint32_t, uint32_t) { return readTopLevelChunk(); });
         if (result != CHUNK_END)
             return result;
 
@@ -146,7 +141,7 @@ private:
             return;
         DeviceDriverC* device = createAs<DeviceDriverC>(registry_, CLASS_OPENGL_DEVICEDRIVER);
         if (device) {
-            showMessageBox(LOAD_ERROR_CAPTION, "No default device dirver.");
+            document_.messages.push_back({LOAD_ERROR_CAPTION, "No default device dirver."});
             devices_.addDevice(device);
         } else {
             reader_.addError("Load Doc: Could not initialise graphics device.");
@@ -175,6 +170,7 @@ void DocumentC::clear()
     files.reset();
     musicFileName.clear();
     errors.clear();
+    messages.clear();
 }
 
 int loadDocument(const void* data, size_t size, ClassRegistryC& registry, DeviceContextC& devices,
@@ -190,8 +186,8 @@ int loadDocument(const void* data, size_t size, ClassRegistryC& registry, Device
     MemoryChunkReaderC reader(&registry);
     int result = reader.openMemory(data, size, DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
     if (result != CHUNK_OK) {
-        showMessageBox(LOAD_ERROR_CAPTION,
-                       result == CHUNK_WRONG_FORMAT ? "File is in wrong format." : "Cannot open file for input.");
+        document.messages.push_back(
+            {LOAD_ERROR_CAPTION, result == CHUNK_WRONG_FORMAT ? "File is in wrong format." : "Cannot open file for input."});
         return result;
     }
 
@@ -209,6 +205,6 @@ int loadDocument(const void* data, size_t size, ClassRegistryC& registry, Device
             text += "\n";
         }
     }
-    showMessageBox(LOAD_ERROR_CAPTION, text.c_str());
+    document.messages.push_back({LOAD_ERROR_CAPTION, text});
     return result;
 }

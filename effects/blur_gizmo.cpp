@@ -7,13 +7,10 @@
 #include <new>
 #include <numbers>
 
-#include "composition/child_list.h"
-#include "document/chunk_writer.h"
 #include "effects/random_generator.h"
 
 namespace {
 
-constexpr uint32_t CHUNK_GIZMO_BASE = 0x1000;
 constexpr uint32_t CHUNK_GIZMO_PARAM = 0x2000;
 constexpr uint32_t BLUR_CHUNK_VERSION = 2;
 
@@ -94,6 +91,16 @@ constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = {{
 
 // The switch of each block; the time block has one parameter fewer.
 constexpr int32_t BLOCK_IDS[BlurGizmoC::BLOCK_COUNT] = {1, 7, 14, 21, 28, 35};
+
+// Each parameter in chunk 0x2000 + id.
+constexpr std::array<uint32_t, BLUR_PARAM_COUNT> CHUNK_IDS = [] {
+    std::array<uint32_t, BLUR_PARAM_COUNT> ids{};
+    for (size_t id = 0; id < ids.size(); ++id)
+        ids[id] = CHUNK_GIZMO_PARAM + static_cast<uint32_t>(id);
+    return ids;
+}();
+
+constexpr TableGizmoDescS DESC = {"Blur", SPECS, {}, CHUNK_IDS, {}, BLUR_CHUNK_VERSION};
 
 using Extended = long double;
 
@@ -217,19 +224,8 @@ BlurGizmoC* BlurGizmoC::createGizmo(EffectC* parent, int32_t id)
 }
 
 BlurGizmoC::BlurGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource)
-    : GizmoBaseC(parent, "Blur", id, restoreSource), params_(BLUR_PARAM_COUNT)
+    : TableGizmoC(parent, id, restoreSource, DESC)
 {
-    // A restore copy shares its source's parameters (restore fills them in).
-    if (restoreSource)
-        return;
-    for (int32_t paramId = 0; paramId < BLUR_PARAM_COUNT; ++paramId)
-        params_[static_cast<size_t>(paramId)] =
-            adopt(createSpecParam(this, paramId, SPECS[static_cast<size_t>(paramId)]));
-}
-
-BlurGizmoC::~BlurGizmoC()
-{
-    dropChildren(params_, isRestoreCopy());
 }
 
 BlurGizmoC* BlurGizmoC::create()
@@ -242,24 +238,6 @@ BlurGizmoC* BlurGizmoC::createLinked(EditableObjectC* source)
     return new (std::nothrow) BlurGizmoC(getParentEffect(), getId(), source);
 }
 
-void BlurGizmoC::copy(EditableObjectC* source)
-{
-    auto* gizmo = dynamic_cast<BlurGizmoC*>(source);
-    if (!gizmo || gizmo == this)
-        return;
-    GizmoBaseC::copy(source);
-    copyParams(params_, gizmo->params_, this);
-}
-
-void BlurGizmoC::restore(EditableObjectC* source)
-{
-    auto* gizmo = dynamic_cast<BlurGizmoC*>(source);
-    if (!gizmo || gizmo == this)
-        return;
-    GizmoBaseC::restore(source);
-    shareChildren(params_, gizmo->params_, isRestoreCopy());
-}
-
 int32_t BlurGizmoC::paramId(BlockE block, BlurFieldE field)
 {
     if (block < 0 || block >= BLOCK_COUNT || field < BLUR_SWITCH || field > BLUR_ALPHA_STEP_TYPE)
@@ -270,46 +248,10 @@ int32_t BlurGizmoC::paramId(BlockE block, BlurFieldE field)
     return field == BLUR_END ? -1 : base + field - 1;
 }
 
-ParameterC* BlurGizmoC::getParam(int index) const
-{
-    if (index < 0 || index >= BLUR_PARAM_COUNT)
-        return nullptr;
-    return params_[static_cast<size_t>(index)].get();
-}
-
-int BlurGizmoC::save(ChunkWriterC& writer) const
-{
-    writer.beginChunk(CHUNK_GIZMO_BASE, BLUR_CHUNK_VERSION);
-    saveBase(writer);
-    writer.endChunk();
-    for (int32_t id = 0; id < BLUR_PARAM_COUNT; ++id) {
-        const ParameterC* param = params_[static_cast<size_t>(id)].get();
-        if (!param)
-            continue;
-        writer.beginChunk(CHUNK_GIZMO_PARAM + static_cast<uint32_t>(id), BLUR_CHUNK_VERSION);
-        param->save(writer);
-        writer.endChunk();
-    }
-    return writer.status();
-}
-
-int BlurGizmoC::load(ChunkReaderC& reader)
-{
-    return loadVersionedChunks(reader, BLUR_CHUNK_VERSION, [&](uint32_t chunkId) {
-        if (chunkId == CHUNK_GIZMO_BASE)
-            return loadBase(reader);
-        if (chunkId >= CHUNK_GIZMO_PARAM && chunkId < CHUNK_GIZMO_PARAM + BLUR_PARAM_COUNT) {
-            if (ParameterC* param = params_[chunkId - CHUNK_GIZMO_PARAM].get())
-                return param->load(reader);
-        }
-        return static_cast<int>(CHUNK_OK);
-    });
-}
-
 void BlurGizmoC::evalState(int32_t time)
 {
-    const auto value = [&](int32_t id) { return intParamAt(params_, SPECS.data(), id, time); };
-    const auto number = [&](int32_t id) { return floatParamAt(params_, SPECS.data(), id, time); };
+    const auto value = [&](int32_t id) { return intAt(id, time); };
+    const auto number = [&](int32_t id) { return floatAt(id, time); };
 
     enabled_ = static_cast<uint8_t>(value(BLUR_ENABLED) & 0xFF);
     for (int b = 0; b < BLOCK_COUNT; ++b) {

@@ -3,9 +3,8 @@
 #include <cstdint>
 
 #include "composition/geometry.h"
-#include "composition/gizmo.h"
-#include "composition/value_types.h"
-#include "effects/gizmo_params.h"
+#include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Blur" gizmo: "Enabled", then six blocks, each its
 // switch followed by its parameters (BlurGizmoC::paramId names them).
@@ -56,7 +55,7 @@ struct BlurBlockS {
 // The "Blur" gizmo: turns one picture into a set of copies, every
 // combination of one frame of each enabled block (time, rotation, move x/y,
 // scale x/y), each with its own transformation, alpha and time.
-class BlurGizmoC : public GizmoBaseC {
+class BlurGizmoC : public TableGizmoC {
 public:
     enum BlockE { TIME_BLOCK, ROTATION_BLOCK, MOVE_X_BLOCK, MOVE_Y_BLOCK, SCALE_X_BLOCK, SCALE_Y_BLOCK, BLOCK_COUNT };
 
@@ -67,17 +66,9 @@ public:
     static BlurGizmoC* createGizmo(EffectC* parent, int32_t id);
 
     BlurGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-    ~BlurGizmoC() override;
 
     BlurGizmoC* create() override;
     BlurGizmoC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    void restore(EditableObjectC* source) override;
-
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getParamCount() const override { return BLUR_PARAM_COUNT; }
-    ParameterC* getParam(int index) const override;
 
     // Reads every parameter at `time` into the cached values.
     virtual void evalState(int32_t time);
@@ -94,7 +85,6 @@ public:
     const BlurBlockS& getBlock(BlockE block) const { return blocks_[block]; }
 
 private:
-    ParamListT params_;
     uint8_t enabled_ = 0;
     BlurBlockS blocks_[BLOCK_COUNT];
 };

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "composition/gizmo.h"
-#include "composition/value_types.h"
-#include "effects/gizmo_params.h"
+#include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Border" gizmo (also the getParam indexes). The
 // shifts are not in corner order: "BR Shift" came before "BL Shift".
@@ -31,23 +30,15 @@ enum QuadCornerE : int {
 
 // The "Border" gizmo: a solid frame behind an effect's picture, `size` units
 // wide on every side, each corner pulled by its own shift.
-class BorderGizmoC : public GizmoBaseC {
+class BorderGizmoC : public TableGizmoC {
 public:
     // The gizmo of an effect; null when memory runs out.
     static BorderGizmoC* createGizmo(EffectC* parent, int32_t id);
 
     BorderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-    ~BorderGizmoC() override;
 
     BorderGizmoC* create() override;
     BorderGizmoC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    void restore(EditableObjectC* source) override;
-
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getParamCount() const override { return BORDER_PARAM_COUNT; }
-    ParameterC* getParam(int index) const override;
 
     // Reads "Border" at `time`; only an enabled border reads the rest, so a
     // disabled one keeps the colour, size and shifts it had.
@@ -66,7 +57,6 @@ public:
     static uint32_t paramChunkId(int32_t id);
 
 private:
-    ParamListT params_;
     bool enabled_ = false;
     ColorC color_;
     int32_t size_ = 0;

@@ -31,31 +31,6 @@ constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {
 // Which way the destination frame grows from the position (QuadCornerE order).
 constexpr Vector2C FRAME_CORNERS[CORNER_COUNT] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
-template <class T>
-T* paramOfKind(const GizmoBaseC* gizmo, int32_t index, ParameterKindE kind)
-{
-    ParameterC* param = gizmo ? gizmo->getParam(index) : nullptr;
-    return param && param->getKind() == kind ? static_cast<T*>(param) : nullptr;
-}
-
-Vector2C vector2At(const GizmoBaseC* gizmo, int32_t id, int32_t time, Vector2C fallback)
-{
-    const auto* param = paramOfKind<Vector2ParameterC>(gizmo, id, PARAM_VECTOR2);
-    return param ? param->getValue(time) : fallback;
-}
-
-float floatAt(const GizmoBaseC* gizmo, int32_t id, int32_t time, float fallback)
-{
-    const auto* param = paramOfKind<FloatParameterC>(gizmo, id, PARAM_FLOAT);
-    return param ? param->getValue(time) : fallback;
-}
-
-int32_t intAt(const GizmoBaseC* gizmo, int32_t id, int32_t time, int32_t fallback)
-{
-    const auto* param = paramOfKind<IntParameterC>(gizmo, id, PARAM_INT);
-    return param ? param->getValue(time) : fallback;
-}
-
 // Truncated toward zero; pixel counts beyond the int range (a box scaled to
 // absurd sizes) saturate instead of being undefined, NaN gives 0.
 GLint truncatePixels(double value)
@@ -70,139 +45,92 @@ GLint truncatePixels(double value)
     return static_cast<GLint>(value);
 }
 
-} // namespace
-
-PixelCopyEffectC* PixelCopyEffectC::createEffect()
+GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
 {
-    return new (std::nothrow) PixelCopyEffectC();
+    GizmoC* gizmo = GizmoC::createGizmo(effect, "Transform", index);
+    if (!gizmo)
+        return nullptr;
+    constexpr bool animatable = true;
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, PIXEL_COPY_POSITION, 129,
+                                                   animatable, {}, {}, 0.1f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, PIXEL_COPY_PIVOT, 769, animatable,
+                                                   {}, {}, 0.1f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, PIXEL_COPY_SCALE, 33, animatable, {},
+                                                   {}, 0.01f));
+    return gizmo;
 }
 
-PixelCopyEffectC::PixelCopyEffectC(EditableObjectC* restoreSource)
-    : EffectC(restoreSource), transformGizmo_(nullptr), attributesGizmo_(nullptr), renderGizmo_(nullptr),
-      borderGizmo_(nullptr), copyType_(static_cast<int32_t>(GL_COLOR))
+GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
 {
-    // A restore copy shares its source's gizmos (restore fills them in).
-    if (restoreSource)
-        return;
+    GizmoC* gizmo = GizmoC::createGizmo(effect, "Attributes", index);
+    if (!gizmo)
+        return nullptr;
     constexpr bool animatable = true;
-
-    transformGizmo_.share(GizmoC::createGizmo(this, "Transform", GIZMO_TRANSFORM), false);
-    if (GizmoC* gizmo = transformGizmo_.get()) {
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, PIXEL_COPY_POSITION, 129,
-                                                       animatable, {}, {}, 0.1f));
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, PIXEL_COPY_PIVOT, 769,
-                                                       animatable, {}, {}, 0.1f));
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, PIXEL_COPY_SCALE, 33, animatable,
-                                                       {}, {}, 0.01f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Size", {64.0f, 64.0f}, PIXEL_COPY_SIZE, 1, animatable, {},
+                                                   {}, 1.0f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Zoom", {1.0f, 1.0f}, PIXEL_COPY_ZOOM, 1, animatable, {},
+                                                   {}, 1.0f));
+    IntParameterC* type = IntParameterC::createParam(gizmo, "Type", 0, PIXEL_COPY_TYPE, 2, animatable, 0, 2, 1);
+    if (type) {
+        for (int32_t value = 0; value < 3; ++value)
+            type->addLabel(value, TYPE_TEXTS[value]);
     }
+    gizmo->addParam(type);
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+        gizmo->addParam(FloatParameterC::createParam(gizmo, SCALE_LABELS[channel], 1.0f, pixelCopyScaleId(channel), 1,
+                                                     animatable, 0.0f, 100.0f, 0.01f));
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
+        gizmo->addParam(FloatParameterC::createParam(gizmo, BIAS_LABELS[channel], 0.0f, pixelCopyBiasId(channel), 1,
+                                                     animatable, -1000.0f, 1000.0f, 0.01f));
+    gizmo->addParam(IntParameterC::createParam(gizmo, "Shift", 0, PIXEL_COPY_SHIFT, 1, animatable, 0, 100, 1));
+    gizmo->addParam(IntParameterC::createParam(gizmo, "Offset", 0, PIXEL_COPY_OFFSET, 1, animatable, 0, 1000, 1));
+    return gizmo;
+}
 
-    attributesGizmo_.share(GizmoC::createGizmo(this, "Attributes", GIZMO_ATTRIBUTES), false);
-    if (GizmoC* gizmo = attributesGizmo_.get()) {
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Size", {64.0f, 64.0f}, PIXEL_COPY_SIZE, 1, animatable,
-                                                       {}, {}, 1.0f));
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Zoom", {1.0f, 1.0f}, PIXEL_COPY_ZOOM, 1, animatable,
-                                                       {}, {}, 1.0f));
-        IntParameterC* type = IntParameterC::createParam(gizmo, "Type", 0, PIXEL_COPY_TYPE, 2, animatable, 0, 2, 1);
-        if (type) {
-            for (int32_t value = 0; value < 3; ++value)
-                type->addLabel(value, TYPE_TEXTS[value]);
-        }
-        gizmo->addParam(type);
-        for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
-            gizmo->addParam(FloatParameterC::createParam(gizmo, SCALE_LABELS[channel], 1.0f,
-                                                         pixelCopyScaleId(channel), 1, animatable, 0.0f, 100.0f,
-                                                         0.01f));
-        for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
-            gizmo->addParam(FloatParameterC::createParam(gizmo, BIAS_LABELS[channel], 0.0f,
-                                                         pixelCopyBiasId(channel), 1, animatable, -1000.0f,
-                                                         1000.0f, 0.01f));
-        gizmo->addParam(IntParameterC::createParam(gizmo, "Shift", 0, PIXEL_COPY_SHIFT, 1, animatable, 0, 100, 1));
-        gizmo->addParam(IntParameterC::createParam(gizmo, "Offset", 0, PIXEL_COPY_OFFSET, 1, animatable, 0, 1000, 1));
-    }
+constexpr GizmoSlotS GIZMO_SLOTS[PixelCopyEffectC::GIZMO_COUNT] = {
+    {createTransformGizmo, 0x2000},
+    {createAttributesGizmo, 0x3000},
+    {createTableGizmo<RenderGizmoC>, 0x4000},
+    {createTableGizmo<BorderGizmoC>, 0x5000},
+};
 
-    renderGizmo_.share(RenderGizmoC::createGizmo(this, 0), false);
-    borderGizmo_.share(BorderGizmoC::createGizmo(this, 0), false);
+} // namespace
+
+PixelCopyEffectC::PixelCopyEffectC(EditableObjectC* restoreSource)
+    : EffectClassT(restoreSource, GIZMO_SLOTS), copyType_(static_cast<int32_t>(GL_COLOR))
+{
+    bindParams();
 }
 
 PixelCopyEffectC::~PixelCopyEffectC() = default;
 
-PixelCopyEffectC* PixelCopyEffectC::create()
+void PixelCopyEffectC::bindParams()
 {
-    return createEffect();
-}
-
-PixelCopyEffectC* PixelCopyEffectC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) PixelCopyEffectC(source);
-}
-
-void PixelCopyEffectC::copy(EditableObjectC* source)
-{
-    auto* effect = dynamic_cast<PixelCopyEffectC*>(source);
-    if (!effect || effect == this)
-        return;
-    EffectC::copy(source);
-    for (int i = 0; i < GIZMO_COUNT; ++i) {
-        GizmoBaseC* own = getGizmo(i);
-        GizmoBaseC* theirs = effect->getGizmo(i);
-        if (own && theirs)
-            own->copy(theirs);
+    const GizmoC* transform = slotGizmo<GizmoC>(GIZMO_TRANSFORM);
+    const GizmoC* attributes = slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
+    params_.position = findParam<Vector2ParameterC>(transform, PIXEL_COPY_POSITION);
+    params_.pivot = findParam<Vector2ParameterC>(transform, PIXEL_COPY_PIVOT);
+    params_.scale = findParam<Vector2ParameterC>(transform, PIXEL_COPY_SCALE);
+    params_.size = findParam<Vector2ParameterC>(attributes, PIXEL_COPY_SIZE);
+    params_.zoom = findParam<Vector2ParameterC>(attributes, PIXEL_COPY_ZOOM);
+    params_.type = findParam<IntParameterC>(attributes, PIXEL_COPY_TYPE);
+    for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
+        params_.scales[channel] = findParam<FloatParameterC>(attributes, pixelCopyScaleId(channel));
+        params_.biases[channel] = findParam<FloatParameterC>(attributes, pixelCopyBiasId(channel));
     }
-}
-
-void PixelCopyEffectC::restore(EditableObjectC* source)
-{
-    auto* effect = dynamic_cast<PixelCopyEffectC*>(source);
-    if (!effect || effect == this)
-        return;
-    EffectC::restore(source);
-    const bool shared = isRestoreCopy();
-    transformGizmo_.share(effect->transformGizmo_.get(), shared);
-    attributesGizmo_.share(effect->attributesGizmo_.get(), shared);
-    renderGizmo_.share(effect->renderGizmo_.get(), shared);
-    borderGizmo_.share(effect->borderGizmo_.get(), shared);
-}
-
-int PixelCopyEffectC::save(ChunkWriterC& writer) const
-{
-    return saveChunks(writer);
-}
-
-int PixelCopyEffectC::load(ChunkReaderC& reader)
-{
-    return loadChunks(reader);
-}
-
-GizmoBaseC* PixelCopyEffectC::getGizmo(int index) const
-{
-    switch (index) {
-    case GIZMO_TRANSFORM:
-        return transformGizmo_.get();
-    case GIZMO_ATTRIBUTES:
-        return attributesGizmo_.get();
-    case GIZMO_RENDER:
-        return renderGizmo_.get();
-    case GIZMO_BORDER:
-        return borderGizmo_.get();
-    default:
-        return nullptr;
-    }
-}
-
-ParameterC* PixelCopyEffectC::transformParam(int32_t id) const
-{
-    return paramOfKind<Vector2ParameterC>(transformGizmo_.get(), id, PARAM_VECTOR2);
+    params_.shift = findParam<IntParameterC>(attributes, PIXEL_COPY_SHIFT);
+    params_.offset = findParam<IntParameterC>(attributes, PIXEL_COPY_OFFSET);
 }
 
 ParameterC* PixelCopyEffectC::getDefaultParam(int kind) const
 {
     switch (kind) {
     case DEFAULT_PARAM_POSITION:
-        return transformParam(PIXEL_COPY_POSITION);
+        return params_.position;
     case DEFAULT_PARAM_SCALE:
-        return transformParam(PIXEL_COPY_SCALE);
+        return params_.scale;
     case DEFAULT_PARAM_PIVOT:
-        return transformParam(PIXEL_COPY_PIVOT);
+        return params_.pivot;
     default:
         return nullptr;
     }
@@ -210,12 +138,9 @@ ParameterC* PixelCopyEffectC::getDefaultParam(int kind) const
 
 void PixelCopyEffectC::evalState(int32_t time, TimeContextC*)
 {
-    const GizmoBaseC* transform = transformGizmo_.get();
-    const GizmoBaseC* attributes = attributesGizmo_.get();
-
-    position_ = vector2At(transform, PIXEL_COPY_POSITION, time, {0.0f, 0.0f});
-    const Vector2C scale = vector2At(transform, PIXEL_COPY_SCALE, time, {1.0f, 1.0f});
-    pivot_ = vector2At(transform, PIXEL_COPY_PIVOT, time, {0.0f, 0.0f});
+    position_ = valueAt(params_.position, time, Vector2C{0.0f, 0.0f});
+    const Vector2C scale = valueAt(params_.scale, time, Vector2C{1.0f, 1.0f});
+    pivot_ = valueAt(params_.pivot, time, Vector2C{0.0f, 0.0f});
     // Pivot first, then scaled, then moved to the position; no rotation.
     transform_ = Matrix2C::translate(pivot_.x, pivot_.y) * Matrix2C::scale(scale.x, scale.y) *
                  Matrix2C::translate(position_.x, position_.y);
@@ -223,24 +148,24 @@ void PixelCopyEffectC::evalState(int32_t time, TimeContextC*)
     // The scale acts twice, in the half extents and in the matrix; documents
     // are sized for that. The corners stay as computed, so a negative scale
     // gives a box whose maximum lies left of (or below) its minimum.
-    const Vector2C size = vector2At(attributes, PIXEL_COPY_SIZE, time, {64.0f, 64.0f});
+    const Vector2C size = valueAt(params_.size, time, Vector2C{64.0f, 64.0f});
     const float halfWidth = size.x * 0.5f * scale.x;
     const float halfHeight = size.y * 0.5f * scale.y;
     bbox_ = {transform_.apply({-halfWidth, -halfHeight}), transform_.apply({halfWidth, halfHeight})};
 
-    const int32_t type = intAt(attributes, PIXEL_COPY_TYPE, time, 0);
+    const int32_t type = valueAt(params_.type, time, int32_t{0});
     copyType_ = type >= 0 && type < 3 ? static_cast<int32_t>(COPY_TYPES[type]) : type;
-    zoom_ = vector2At(attributes, PIXEL_COPY_ZOOM, time, {1.0f, 1.0f});
+    zoom_ = valueAt(params_.zoom, time, Vector2C{1.0f, 1.0f});
     for (int channel = 0; channel < CHANNEL_COUNT; ++channel) {
-        scales_[channel] = floatAt(attributes, pixelCopyScaleId(channel), time, 1.0f);
-        biases_[channel] = floatAt(attributes, pixelCopyBiasId(channel), time, 0.0f);
+        scales_[channel] = valueAt(params_.scales[channel], time, 1.0f);
+        biases_[channel] = valueAt(params_.biases[channel], time, 0.0f);
     }
-    indexShift_ = intAt(attributes, PIXEL_COPY_SHIFT, time, 0);
-    indexOffset_ = intAt(attributes, PIXEL_COPY_OFFSET, time, 0);
+    indexShift_ = valueAt(params_.shift, time, int32_t{0});
+    indexOffset_ = valueAt(params_.offset, time, int32_t{0});
 
-    if (RenderGizmoC* render = renderGizmo_.get())
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER))
         render->evalState(time);
-    BorderGizmoC* border = borderGizmo_.get();
+    BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (!border)
         return;
     border->evalState(time);
@@ -258,16 +183,14 @@ void PixelCopyEffectC::evalState(int32_t time, TimeContextC*)
 void PixelCopyEffectC::render(DeviceContextC* devices)
 {
     DeviceDriverC* device = devices ? devices->findByClass(CLASS_OPENGL_DEVICEDRIVER) : nullptr;
-    auto* viewport = device ? dynamic_cast<OpenGLViewportC*>(
-                                  device->queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)))
-                            : nullptr;
+    OpenGLViewportC* viewport = openGLViewportOf(device);
     if (!viewport)
         return;
 
     setBoxOrtho(*viewport, bbox_);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
-    const BorderGizmoC* border = borderGizmo_.get();
+    const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_SCISSOR_TEST);
@@ -282,7 +205,7 @@ void PixelCopyEffectC::render(DeviceContextC* devices)
         glEnd();
     }
 
-    if (RenderGizmoC* render = renderGizmo_.get()) {
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER)) {
         render->clearBuffers();
         render->applyState();
     }

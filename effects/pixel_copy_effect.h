@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "composition/child_list.h"
 #include "composition/effect.h"
-#include "composition/value_types.h"
 #include "effects/border_gizmo.h"
+#include "plugin/value_types.h"
 
-class GizmoC;
-class RenderGizmoC;
+class FloatParameterC;
+class IntParameterC;
+class Vector2ParameterC;
 
 // Parameter ids of the "Transform" and "Attributes" gizmos.
 enum PixelCopyTransformParamE : int32_t {
@@ -44,27 +44,14 @@ constexpr int32_t pixelCopyBiasId(int channel)
 // pixel copy, through the pixel-transfer scale and bias (or index shift and
 // offset) and an optional zoom, optionally framed by a border. Layers drawn
 // earlier in the frame are its source: echoes, mirrors, magnified insets.
-class PixelCopyEffectC : public EffectC {
+class PixelCopyEffectC : public EffectClassT<PixelCopyEffectC> {
 public:
     enum GizmoIndexE { GIZMO_TRANSFORM, GIZMO_ATTRIBUTES, GIZMO_RENDER, GIZMO_BORDER, GIZMO_COUNT };
-
-    // A new effect; null when memory runs out.
-    static PixelCopyEffectC* createEffect();
 
     explicit PixelCopyEffectC(EditableObjectC* restoreSource = nullptr);
     ~PixelCopyEffectC() override;
 
-    PixelCopyEffectC* create() override;
-    PixelCopyEffectC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    // A restore copy shares the source's gizmos; a live effect takes back
-    // the ones its restore copy holds.
-    void restore(EditableObjectC* source) override;
 
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getGizmoCount() const override { return GIZMO_COUNT; }
-    GizmoBaseC* getGizmo(int index) const override;
     ClassIdC getClassId() const override { return CLASS_PIXEL_COPY; }
     const char* getClassName() const override { return "Pixel Copy"; }
     // There is no rotation: kind 2 answers null.
@@ -72,24 +59,28 @@ public:
     void evalState(int32_t time, TimeContextC* timeContext) override;
     void render(DeviceContextC* devices) override;
 
-    // The destination frame of the last evaluation with the border on
-    // (QuadCornerE order).
-    Vector2C getBorderCorner(int corner) const { return borderCorners_[corner]; }
     // GL_COLOR, GL_DEPTH or GL_STENCIL (a stored value outside 0..2 as it is).
     int32_t getCopyType() const { return copyType_; }
 
-    GizmoC* transformGizmo() const { return transformGizmo_.get(); }
-    GizmoC* attributesGizmo() const { return attributesGizmo_.get(); }
-    RenderGizmoC* renderGizmo() const { return renderGizmo_.get(); }
-    BorderGizmoC* borderGizmo() const { return borderGizmo_.get(); }
+protected:
+    void bindParams() override;
 
 private:
-    ParameterC* transformParam(int32_t id) const;
+    // The parameters evaluation reads, null where a gizmo lacks one.
+    struct BoundParamsS {
+        Vector2ParameterC* position = nullptr;
+        Vector2ParameterC* pivot = nullptr;
+        Vector2ParameterC* scale = nullptr;
+        Vector2ParameterC* size = nullptr;
+        Vector2ParameterC* zoom = nullptr;
+        IntParameterC* type = nullptr;
+        FloatParameterC* scales[CHANNEL_COUNT] = {};
+        FloatParameterC* biases[CHANNEL_COUNT] = {};
+        IntParameterC* shift = nullptr;
+        IntParameterC* offset = nullptr;
+    };
 
-    SharedChild<GizmoC> transformGizmo_;
-    SharedChild<GizmoC> attributesGizmo_;
-    SharedChild<RenderGizmoC> renderGizmo_;
-    SharedChild<BorderGizmoC> borderGizmo_;
+    BoundParamsS params_;
 
     Vector2C borderCorners_[CORNER_COUNT];
     Vector2C pivot_;

@@ -5,12 +5,9 @@
 
 #include <GL/gl.h>
 
-#include "composition/child_list.h"
-#include "document/chunk_writer.h"
 
 namespace {
 
-constexpr uint32_t CHUNK_GIZMO_BASE = 0x1000;
 constexpr uint32_t RENDER_CHUNK_VERSION = 2;
 constexpr uint8_t SWITCH_NOT_SET = 0xFF; // "N/A" (-1) as a byte
 constexpr int32_t NOT_SET = -1;
@@ -150,6 +147,8 @@ constexpr int32_t SAVE_ORDER[RENDER_PARAM_COUNT] = {0,  1,  2,  32, 3,  4,  5,  
                                                     39, 33, 36, 37, 47, 6,  7,  8,  9,  10, 11, 12,
                                                     13, 14, 17, 18, 34, 35, 38, 43, 40, 44, 41, 42};
 
+constexpr TableGizmoDescS DESC = {"Render", SPECS, CREATION_ORDER, CHUNK_IDS, SAVE_ORDER, RENDER_CHUNK_VERSION};
+
 constexpr GLenum SRC_FACTORS[] = {GL_ZERO,         GL_ONE,       GL_DST_COLOR,          GL_ONE_MINUS_DST_COLOR,
                                   GL_SRC_ALPHA_SATURATE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA,
                                   GL_ONE_MINUS_DST_ALPHA};
@@ -202,22 +201,10 @@ RenderGizmoC* RenderGizmoC::createGizmo(EffectC* parent, int32_t id)
 }
 
 RenderGizmoC::RenderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource)
-    : GizmoBaseC(parent, "Render", id, restoreSource), params_(RENDER_PARAM_COUNT)
+    : TableGizmoC(parent, id, restoreSource, DESC)
 {
     state_.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
     state_.clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-    // A restore copy shares its source's parameters (restore fills them in).
-    if (restoreSource)
-        return;
-    for (int32_t paramId : CREATION_ORDER) {
-        const auto index = static_cast<size_t>(paramId);
-        params_[index] = adopt(createSpecParam(this, paramId, SPECS[index]));
-    }
-}
-
-RenderGizmoC::~RenderGizmoC()
-{
-    dropChildren(params_, isRestoreCopy());
 }
 
 RenderGizmoC* RenderGizmoC::create()
@@ -230,31 +217,6 @@ RenderGizmoC* RenderGizmoC::createLinked(EditableObjectC* source)
     return new (std::nothrow) RenderGizmoC(getParentEffect(), getId(), source);
 }
 
-void RenderGizmoC::copy(EditableObjectC* source)
-{
-    auto* gizmo = dynamic_cast<RenderGizmoC*>(source);
-    if (!gizmo || gizmo == this)
-        return;
-    GizmoBaseC::copy(source);
-    copyParams(params_, gizmo->params_, this);
-}
-
-void RenderGizmoC::restore(EditableObjectC* source)
-{
-    auto* gizmo = dynamic_cast<RenderGizmoC*>(source);
-    if (!gizmo || gizmo == this)
-        return;
-    GizmoBaseC::restore(source);
-    shareChildren(params_, gizmo->params_, isRestoreCopy());
-}
-
-ParameterC* RenderGizmoC::getParam(int index) const
-{
-    if (index < 0 || index >= RENDER_PARAM_COUNT)
-        return nullptr;
-    return params_[static_cast<size_t>(index)].get();
-}
-
 uint32_t RenderGizmoC::paramChunkId(int32_t id)
 {
     if (id < 0 || id >= RENDER_PARAM_COUNT)
@@ -262,32 +224,15 @@ uint32_t RenderGizmoC::paramChunkId(int32_t id)
     return CHUNK_IDS[id];
 }
 
-int RenderGizmoC::save(ChunkWriterC& writer) const
-{
-    writer.beginChunk(CHUNK_GIZMO_BASE, RENDER_CHUNK_VERSION);
-    saveBase(writer);
-    writer.endChunk();
-    return saveTableParams(writer, params_, CHUNK_IDS, SAVE_ORDER, RENDER_CHUNK_VERSION);
-}
-
-int RenderGizmoC::load(ChunkReaderC& reader)
-{
-    return loadVersionedChunks(reader, RENDER_CHUNK_VERSION, [&](uint32_t chunkId) {
-        if (chunkId == CHUNK_GIZMO_BASE)
-            return loadBase(reader);
-        return loadTableParam(reader, params_, CHUNK_IDS, chunkId);
-    });
-}
-
 void RenderGizmoC::evalState(int32_t time)
 {
-    const auto value = [&](int32_t id) { return intParamAt(params_, SPECS.data(), id, time); };
+    const auto value = [&](int32_t id) { return intAt(id, time); };
     const auto byte = [&](int32_t id) { return static_cast<uint8_t>(value(id) & 0xFF); };
-    const auto number = [&](int32_t id) { return floatParamAt(params_, SPECS.data(), id, time); };
+    const auto number = [&](int32_t id) { return floatAt(id, time); };
 
     RenderStateS& s = state_;
-    s.ambient = colorParamAt(params_, SPECS.data(), RENDER_AMBIENT_COLOR, time);
-    s.clearColor = colorParamAt(params_, SPECS.data(), RENDER_COLOR_VALUE, time);
+    s.ambient = colorAt(RENDER_AMBIENT_COLOR, time);
+    s.clearColor = colorAt(RENDER_COLOR_VALUE, time);
 
     s.lighting = byte(RENDER_LIGHTING);
     s.flatModel = byte(RENDER_FLAT_MODEL);

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "composition/gizmo.h"
-#include "composition/value_types.h"
-#include "effects/gizmo_params.h"
+#include "effects/table_gizmo.h"
+#include "plugin/value_types.h"
 
 // Parameter ids of the "Render" gizmo (also the getParam indexes).
 enum RenderParamIdE : int32_t {
@@ -118,23 +117,15 @@ struct RenderStateS {
 // Nearly every switch has an "N/A" choice that leaves that piece of state as
 // the previous effect left it, so an effect changes only what its author
 // asked for. The gizmo never reads back or restores OpenGL state.
-class RenderGizmoC : public GizmoBaseC {
+class RenderGizmoC : public TableGizmoC {
 public:
     // The gizmo of an effect; null when memory runs out.
     static RenderGizmoC* createGizmo(EffectC* parent, int32_t id);
 
     RenderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-    ~RenderGizmoC() override;
 
     RenderGizmoC* create() override;
     RenderGizmoC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    void restore(EditableObjectC* source) override;
-
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getParamCount() const override { return RENDER_PARAM_COUNT; }
-    ParameterC* getParam(int index) const override;
 
     // Reads every parameter at `time` into the cached state.
     virtual void evalState(int32_t time);
@@ -150,6 +141,5 @@ public:
     static uint32_t paramChunkId(int32_t id);
 
 private:
-    ParamListT params_;
     RenderStateS state_;
 };

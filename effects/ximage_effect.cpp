@@ -30,20 +30,6 @@ constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {
 
 constexpr float NO_BOX = std::numeric_limits<float>::max();
 
-// Parameters are found by kind rather than by type, so a lookup costs no
-// dynamic_cast in the frame loop.
-template <class T>
-T* paramOfKind(const GizmoBaseC* gizmo, int32_t index, ParameterKindE kind)
-{
-    ParameterC* param = gizmo ? gizmo->getParam(index) : nullptr;
-    return param && param->getKind() == kind ? static_cast<T*>(param) : nullptr;
-}
-
-Vector2C valueAt(const Vector2ParameterC* param, int32_t time, Vector2C fallback)
-{
-    return param ? param->getValue(time) : fallback;
-}
-
 void emitQuad(const Vector2C (&corners)[CORNER_COUNT])
 {
     for (int i = 0; i < CORNER_COUNT; ++i) {
@@ -52,145 +38,79 @@ void emitQuad(const Vector2C (&corners)[CORNER_COUNT])
     }
 }
 
-} // namespace
-
-XImageEffectC* XImageEffectC::createEffect()
+GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
 {
-    return new (std::nothrow) XImageEffectC();
+    GizmoC* gizmo = GizmoC::createGizmo(effect, "Transform", index);
+    if (!gizmo)
+        return nullptr;
+    constexpr bool animatable = true;
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, XIMAGE_POSITION, 129, animatable,
+                                                   {}, {}, 0.1f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, XIMAGE_PIVOT, 769, animatable, {},
+                                                   {}, 0.1f));
+    gizmo->addParam(
+        FloatParameterC::createParam(gizmo, "Rotation", 0.0f, XIMAGE_ROTATION, 65, animatable, 0.0f, 0.0f, 1.0f));
+    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, XIMAGE_SCALE, 33, animatable, {}, {},
+                                                   0.01f));
+    return gizmo;
 }
 
-XImageEffectC::XImageEffectC(EditableObjectC* restoreSource)
-    : EffectC(restoreSource), transformGizmo_(nullptr), attributesGizmo_(nullptr), renderGizmo_(nullptr),
-      borderGizmo_(nullptr), blurGizmo_(nullptr)
+GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
 {
-    // A restore copy shares its source's gizmos (restore fills them in).
-    if (restoreSource)
-        return;
+    GizmoC* gizmo = GizmoC::createGizmo(effect, "Attributes", index);
+    if (!gizmo)
+        return nullptr;
     constexpr bool animatable = true;
+    gizmo->addParam(
+        ColorParameterC::createParam(gizmo, "Fill Color", {1.0f, 1.0f, 1.0f, 1.0f}, XIMAGE_FILL_COLOR, 16, animatable));
+    gizmo->addParam(FileParameterC::createParam(gizmo, "Fill Image", SuperClassIdC(SUPERCLASS_IMAGE), CLASS_NULL,
+                                                XIMAGE_FILL_IMAGE, 8));
+    return gizmo;
+}
 
-    transformGizmo_.share(GizmoC::createGizmo(this, "Transform", GIZMO_TRANSFORM), false);
-    if (GizmoC* gizmo = transformGizmo_.get()) {
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, XIMAGE_POSITION, 129,
-                                                       animatable, {}, {}, 0.1f));
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, XIMAGE_PIVOT, 769, animatable,
-                                                       {}, {}, 0.1f));
-        gizmo->addParam(
-            FloatParameterC::createParam(gizmo, "Rotation", 0.0f, XIMAGE_ROTATION, 65, animatable, 0.0f, 0.0f, 1.0f));
-        gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, XIMAGE_SCALE, 33, animatable,
-                                                       {}, {}, 0.01f));
-    }
+constexpr GizmoSlotS GIZMO_SLOTS[XImageEffectC::GIZMO_COUNT] = {
+    {createTransformGizmo, 0x2000},
+    {createAttributesGizmo, 0x3000},
+    {createTableGizmo<RenderGizmoC>, 0x4000},
+    {createTableGizmo<BorderGizmoC>, 0x5000},
+    {createTableGizmo<BlurGizmoC>, 0x6000},
+};
 
-    attributesGizmo_.share(GizmoC::createGizmo(this, "Attributes", GIZMO_ATTRIBUTES), false);
-    if (GizmoC* gizmo = attributesGizmo_.get()) {
-        gizmo->addParam(
-            ColorParameterC::createParam(gizmo, "Fill Color", {1.0f, 1.0f, 1.0f, 1.0f}, XIMAGE_FILL_COLOR, 16, animatable));
-        gizmo->addParam(FileParameterC::createParam(gizmo, "Fill Image", SuperClassIdC(SUPERCLASS_IMAGE), CLASS_NULL,
-                                                    XIMAGE_FILL_IMAGE, 8));
-    }
+} // namespace
 
-    renderGizmo_.share(RenderGizmoC::createGizmo(this, 0), false);
-    borderGizmo_.share(BorderGizmoC::createGizmo(this, 0), false);
-    blurGizmo_.share(BlurGizmoC::createGizmo(this, 0), false);
+XImageEffectC::XImageEffectC(EditableObjectC* restoreSource) : EffectClassT(restoreSource, GIZMO_SLOTS)
+{
+    bindParams();
 }
 
 XImageEffectC::~XImageEffectC() = default;
 
-XImageEffectC* XImageEffectC::create()
+void XImageEffectC::bindParams()
 {
-    return createEffect();
+    const GizmoC* transform = slotGizmo<GizmoC>(GIZMO_TRANSFORM);
+    const GizmoC* attributes = slotGizmo<GizmoC>(GIZMO_ATTRIBUTES);
+    params_.position = findParam<Vector2ParameterC>(transform, XIMAGE_POSITION);
+    params_.pivot = findParam<Vector2ParameterC>(transform, XIMAGE_PIVOT);
+    params_.rotation = findParam<FloatParameterC>(transform, XIMAGE_ROTATION);
+    params_.scale = findParam<Vector2ParameterC>(transform, XIMAGE_SCALE);
+    params_.fillColor = findParam<ColorParameterC>(attributes, XIMAGE_FILL_COLOR);
+    params_.fillImage = findParam<FileParameterC>(attributes, XIMAGE_FILL_IMAGE);
 }
 
-XImageEffectC* XImageEffectC::createLinked(EditableObjectC* source)
+ImageImporterC* XImageEffectC::picture()
 {
-    return new (std::nothrow) XImageEffectC(source);
-}
-
-void XImageEffectC::copy(EditableObjectC* source)
-{
-    auto* effect = dynamic_cast<XImageEffectC*>(source);
-    if (!effect || effect == this)
-        return;
-    EffectC::copy(source);
-    for (int i = 0; i < GIZMO_COUNT; ++i) {
-        GizmoBaseC* own = getGizmo(i);
-        GizmoBaseC* theirs = effect->getGizmo(i);
-        if (own && theirs)
-            own->copy(theirs);
+    const FileHandleC* file = params_.fillImage ? params_.fillImage->getFile() : nullptr;
+    ImportableI* importer = file ? file->getImporter() : nullptr;
+    if (importer != checkedImporter_) {
+        checkedImporter_ = importer;
+        picture_ = dynamic_cast<ImageImporterC*>(importer);
     }
-}
-
-void XImageEffectC::restore(EditableObjectC* source)
-{
-    auto* effect = dynamic_cast<XImageEffectC*>(source);
-    if (!effect || effect == this)
-        return;
-    EffectC::restore(source);
-    const bool shared = isRestoreCopy();
-    transformGizmo_.share(effect->transformGizmo_.get(), shared);
-    attributesGizmo_.share(effect->attributesGizmo_.get(), shared);
-    renderGizmo_.share(effect->renderGizmo_.get(), shared);
-    borderGizmo_.share(effect->borderGizmo_.get(), shared);
-    blurGizmo_.share(effect->blurGizmo_.get(), shared);
-}
-
-int XImageEffectC::save(ChunkWriterC& writer) const
-{
-    return saveChunks(writer);
-}
-
-int XImageEffectC::load(ChunkReaderC& reader)
-{
-    return loadChunks(reader);
-}
-
-GizmoBaseC* XImageEffectC::getGizmo(int index) const
-{
-    switch (index) {
-    case GIZMO_TRANSFORM:
-        return transformGizmo_.get();
-    case GIZMO_ATTRIBUTES:
-        return attributesGizmo_.get();
-    case GIZMO_RENDER:
-        return renderGizmo_.get();
-    case GIZMO_BORDER:
-        return borderGizmo_.get();
-    case GIZMO_BLUR:
-        return blurGizmo_.get();
-    default:
-        return nullptr;
-    }
-}
-
-Vector2ParameterC* XImageEffectC::vector2Param(int32_t id) const
-{
-    return paramOfKind<Vector2ParameterC>(transformGizmo_.get(), id, PARAM_VECTOR2);
-}
-
-FloatParameterC* XImageEffectC::rotationParam() const
-{
-    return paramOfKind<FloatParameterC>(transformGizmo_.get(), XIMAGE_ROTATION, PARAM_FLOAT);
-}
-
-ColorParameterC* XImageEffectC::fillColorParam() const
-{
-    return paramOfKind<ColorParameterC>(attributesGizmo_.get(), XIMAGE_FILL_COLOR, PARAM_COLOR);
-}
-
-FileParameterC* XImageEffectC::fillImageParam() const
-{
-    return paramOfKind<FileParameterC>(attributesGizmo_.get(), XIMAGE_FILL_IMAGE, PARAM_FILE);
-}
-
-ImageImporterC* XImageEffectC::picture() const
-{
-    const FileParameterC* param = fillImageParam();
-    const FileHandleC* file = param ? param->getFile() : nullptr;
-    return file ? dynamic_cast<ImageImporterC*>(file->getImporter()) : nullptr;
+    return picture_;
 }
 
 void XImageEffectC::setDefaultFile(FileHandleC* file)
 {
-    FileParameterC* param = fillImageParam();
+    FileParameterC* param = params_.fillImage;
     if (!param)
         return;
     // The parameter records its state before the change with the editor's
@@ -204,13 +124,13 @@ ParameterC* XImageEffectC::getDefaultParam(int kind) const
 {
     switch (kind) {
     case DEFAULT_PARAM_POSITION:
-        return vector2Param(XIMAGE_POSITION);
+        return params_.position;
     case DEFAULT_PARAM_ROTATION:
-        return rotationParam();
+        return params_.rotation;
     case DEFAULT_PARAM_SCALE:
-        return vector2Param(XIMAGE_SCALE);
+        return params_.scale;
     case DEFAULT_PARAM_PIVOT:
-        return vector2Param(XIMAGE_PIVOT);
+        return params_.pivot;
     default:
         return nullptr;
     }
@@ -232,9 +152,9 @@ bool XImageEffectC::hitTest(const Vector2C& point) const
 
 void XImageEffectC::evalState(int32_t time, TimeContextC*)
 {
-    RenderGizmoC* render = renderGizmo_.get();
-    BorderGizmoC* border = borderGizmo_.get();
-    BlurGizmoC* blur = blurGizmo_.get();
+    RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER);
+    BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
+    auto* blur = slotGizmo<BlurGizmoC>(GIZMO_BLUR);
     if (render)
         render->evalState(time);
     if (border)
@@ -252,8 +172,7 @@ void XImageEffectC::evalState(int32_t time, TimeContextC*)
         {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
 
     copies_.clear();
-    const ColorParameterC* fillColor = fillColorParam();
-    const ColorC fill = fillColor ? fillColor->getValue(time) : ColorC{1.0f, 1.0f, 1.0f, 1.0f};
+    const ColorC fill = valueAt(params_.fillColor, time, ColorC{1.0f, 1.0f, 1.0f, 1.0f});
 
     // RANDOM blur steps draw from the process-wide generator: seeded with
     // the frame time, a trail looks the same every time that frame is shown.
@@ -261,10 +180,6 @@ void XImageEffectC::evalState(int32_t time, TimeContextC*)
     const int count = blur ? blur->getCopyCount() : 1;
     copies_.reserve(static_cast<size_t>(count));
 
-    const Vector2ParameterC* position = vector2Param(XIMAGE_POSITION);
-    const Vector2ParameterC* pivot = vector2Param(XIMAGE_PIVOT);
-    const Vector2ParameterC* scale = vector2Param(XIMAGE_SCALE);
-    const FloatParameterC* rotation = rotationParam();
     const bool framed = border && border->isEnabled();
 
     BBox2C box{{NO_BOX, NO_BOX}, {-NO_BOX, -NO_BOX}};
@@ -275,10 +190,10 @@ void XImageEffectC::evalState(int32_t time, TimeContextC*)
         if (blur && !blur->getCopy(k, copyMatrix, color, copyTime))
             continue;
 
-        const Vector2C p = valueAt(position, copyTime, {0.0f, 0.0f});
-        const Vector2C v = valueAt(pivot, copyTime, {0.0f, 0.0f});
-        const Vector2C s = valueAt(scale, copyTime, {1.0f, 1.0f});
-        const double degrees = rotation ? rotation->getValue(copyTime) : 0.0;
+        const Vector2C p = valueAt(params_.position, copyTime, Vector2C{0.0f, 0.0f});
+        const Vector2C v = valueAt(params_.pivot, copyTime, Vector2C{0.0f, 0.0f});
+        const Vector2C s = valueAt(params_.scale, copyTime, Vector2C{1.0f, 1.0f});
+        const double degrees = valueAt(params_.rotation, copyTime, 0.0f);
         const auto radians = static_cast<float>(degrees * (1.0 / 180.0) * std::numbers::pi);
         // Moved by the pivot, rotated about the origin, scaled, then moved
         // to the position.
@@ -302,9 +217,7 @@ void XImageEffectC::evalState(int32_t time, TimeContextC*)
 void XImageEffectC::render(DeviceContextC* devices)
 {
     DeviceDriverC* device = devices ? devices->findByClass(CLASS_OPENGL_DEVICEDRIVER) : nullptr;
-    auto* viewport = device ? dynamic_cast<OpenGLViewportC*>(
-                                  device->queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)))
-                            : nullptr;
+    OpenGLViewportC* viewport = openGLViewportOf(device);
     if (!viewport)
         return;
 
@@ -317,7 +230,7 @@ void XImageEffectC::render(DeviceContextC* devices)
 
     // Borders go behind the pictures, under the state the previous effects
     // left, and everywhere: the scissor box would clip shifted corners.
-    const BorderGizmoC* border = borderGizmo_.get();
+    const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_SCISSOR_TEST);
@@ -330,7 +243,7 @@ void XImageEffectC::render(DeviceContextC* devices)
         glEnd();
     }
 
-    if (RenderGizmoC* render = renderGizmo_.get()) {
+    if (RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER)) {
         render->clearBuffers();
         render->applyState();
     }

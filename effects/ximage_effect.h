@@ -3,18 +3,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "composition/child_list.h"
 #include "composition/effect.h"
-#include "composition/value_types.h"
 #include "effects/border_gizmo.h"
+#include "plugin/value_types.h"
 
-class BlurGizmoC;
 class ColorParameterC;
 class FileParameterC;
 class FloatParameterC;
-class GizmoC;
 class ImageImporterC;
-class RenderGizmoC;
+class ImportableI;
 class Vector2ParameterC;
 
 // Parameter ids of the "Transform" and "Attributes" gizmos.
@@ -45,27 +42,14 @@ struct ImageCopyC {
 //
 // All geometry of a frame is computed in evalState; render only replays the
 // stored points in two batches (borders, pictures).
-class XImageEffectC : public EffectC {
+class XImageEffectC : public EffectClassT<XImageEffectC> {
 public:
     enum GizmoIndexE { GIZMO_TRANSFORM, GIZMO_ATTRIBUTES, GIZMO_RENDER, GIZMO_BORDER, GIZMO_BLUR, GIZMO_COUNT };
-
-    // A new effect; null when memory runs out.
-    static XImageEffectC* createEffect();
 
     explicit XImageEffectC(EditableObjectC* restoreSource = nullptr);
     ~XImageEffectC() override;
 
-    XImageEffectC* create() override;
-    XImageEffectC* createLinked(EditableObjectC* source) override;
-    void copy(EditableObjectC* source) override;
-    // A restore copy shares the source's gizmos; a live effect takes back
-    // the ones its restore copy holds.
-    void restore(EditableObjectC* source) override;
 
-    int save(ChunkWriterC& writer) const override;
-    int load(ChunkReaderC& reader) override;
-    int getGizmoCount() const override { return GIZMO_COUNT; }
-    GizmoBaseC* getGizmo(int index) const override;
     ClassIdC getClassId() const override { return CLASS_Z_UVIZI; }
     const char* getClassName() const override { return "Z-Uvizi"; }
     void setDefaultFile(FileHandleC* file) override;
@@ -80,25 +64,27 @@ public:
     // last, on top).
     const std::vector<ImageCopyC>& getCopies() const { return copies_; }
 
-    GizmoC* transformGizmo() const { return transformGizmo_.get(); }
-    GizmoC* attributesGizmo() const { return attributesGizmo_.get(); }
-    RenderGizmoC* renderGizmo() const { return renderGizmo_.get(); }
-    BorderGizmoC* borderGizmo() const { return borderGizmo_.get(); }
-    BlurGizmoC* blurGizmo() const { return blurGizmo_.get(); }
+protected:
+    void bindParams() override;
 
 private:
-    Vector2ParameterC* vector2Param(int32_t id) const;
-    FloatParameterC* rotationParam() const;
-    ColorParameterC* fillColorParam() const;
-    FileParameterC* fillImageParam() const;
-    // The picture "Fill Image" refers to, or null.
-    ImageImporterC* picture() const;
+    // The parameters evaluation reads, null where a gizmo lacks one.
+    struct BoundParamsS {
+        Vector2ParameterC* position = nullptr;
+        Vector2ParameterC* pivot = nullptr;
+        FloatParameterC* rotation = nullptr;
+        Vector2ParameterC* scale = nullptr;
+        ColorParameterC* fillColor = nullptr;
+        FileParameterC* fillImage = nullptr;
+    };
 
-    SharedChild<GizmoC> transformGizmo_;
-    SharedChild<GizmoC> attributesGizmo_;
-    SharedChild<RenderGizmoC> renderGizmo_;
-    SharedChild<BorderGizmoC> borderGizmo_;
-    SharedChild<BlurGizmoC> blurGizmo_;
+    // The picture "Fill Image" refers to, or null. Only a new importer
+    // behind the parameter costs a type check; a frame costs a comparison.
+    ImageImporterC* picture();
+
+    BoundParamsS params_;
+    ImportableI* checkedImporter_ = nullptr;
+    ImageImporterC* picture_ = nullptr;
     // Reused from frame to frame: it grows to the largest copy count and
     // then stays, so evaluation allocates nothing.
     std::vector<ImageCopyC> copies_;

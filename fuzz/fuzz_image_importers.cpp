@@ -10,13 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "composition/root_object.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_status.h"
 #include "importers/image/jpg_image.h"
 #include "importers/image/png_decoder.h"
 #include "importers/image/png_image.h"
 #include "importers/image/texture_builder.h"
+#include "plugin/root_object.h"
 
 namespace {
 

@@ -16,6 +16,11 @@ public:
 
 void showMessageBox(const char* caption, const char* text);
 
+// Installs a process-wide sink that opens real boxes when a window system is
+// there (platformHasDisplay()), and returns whether it did; otherwise boxes
+// keep going to standard error.
+bool useDesktopMessageBoxes();
+
 // Installs a sink and returns the previous one; null restores the default.
 MessageBoxSinkC* setMessageBoxSink(MessageBoxSinkC* sink);
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::uint64_t kNanosecondsPerSecond = 1000000000u;
+constexpr std::uint64_t NANOSECONDS_PER_SECOND = 1000000000u;
 
 std::uint64_t scaleCounter(std::uint64_t counter, std::uint64_t frequency, std::uint64_t unitsPerSecond)
 {
@@ -24,10 +24,10 @@ std::uint64_t clockCounter()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * kNanosecondsPerSecond + static_cast<std::uint64_t>(now.tv_nsec);
+    return static_cast<std::uint64_t>(now.tv_sec) * NANOSECONDS_PER_SECOND + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
-std::uint64_t clockFrequency() { return kNanosecondsPerSecond; }
+std::uint64_t clockFrequency() { return NANOSECONDS_PER_SECOND; }
 
 std::uint64_t counterToMilliseconds(std::uint64_t counter, std::uint64_t frequency)
 {
@@ -36,7 +36,7 @@ std::uint64_t counterToMilliseconds(std::uint64_t counter, std::uint64_t frequen
 
 std::uint64_t counterToNanoseconds(std::uint64_t counter, std::uint64_t frequency)
 {
-    return scaleCounter(counter, frequency, kNanosecondsPerSecond);
+    return scaleCounter(counter, frequency, NANOSECONDS_PER_SECOND);
 }
 
 std::uint32_t clockMilliseconds()

@@ -7,6 +7,7 @@
 
 #include "composition/composition.h"
 #include "platform/clock.h"
+#include "platform/child_process.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
 #include "player/capture_output.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxSide = 16384;
+constexpr int MAX_SIDE = 16384;
 
 // The devices draw into pbuffers while they are made; windows made later
 // (there are none in a capture) get the program's usual backend again.
@@ -33,7 +34,7 @@ private:
 
 bool validSize(int width, int height)
 {
-    return (width == 0 && height == 0) || (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide);
+    return (width == 0 && height == 0) || (width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE);
 }
 
 // Opens the player's devices headless at the given size (0 × 0: the

@@ -37,6 +37,3 @@ CaptureKindE captureKind(const std::string& path);
 // Null with the reason in `error` when the output cannot be started (no
 // directory, ffmpeg not found...).
 std::unique_ptr<CaptureOutputC> openCaptureOutput(const CaptureOutputDescS& desc, std::string& error);
-
-// The path of an executable found in PATH, or empty.
-std::string findInPath(const std::string& program);

@@ -5,8 +5,6 @@
 // demo to a video or to pictures without a display, and diagnostics.
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +17,13 @@
 
 #include "device/gl_information.h"
 #include "device/opengl_device.h"
+#include "modules/module_scan.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
-#include "platform/sdl/sdl_message_box.h"
+#include "platform/message_box.h"
 #include "platform/setup_dialog.h"
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
@@ -152,7 +151,7 @@ void registerClasses(PlayerC& player, DialogC* loading)
 void scanPlugins(PlayerC& player, const OptionsS& options)
 {
     for (const std::string& directory : options.plugins)
-        player.registry().scanModules(directory.c_str());
+        scanModules(player.registry(), directory.c_str());
 }
 
 // A test sets ZENTAVOX_MESSAGE_BOXES=stderr so that no box waits for a click.
@@ -243,7 +242,7 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
     settings.height = options.height;
     settings.from = options.from;
     settings.to = options.to;
-    settings.progress = isatty(STDERR_FILENO) != 0;
+    settings.progress = standardErrorIsTerminal();
     const int result = captureDemo(player, settings);
     if (result == 0)
         std::printf("zentavox: the demo was captured to %s\n", options.capture.c_str());

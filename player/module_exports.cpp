@@ -2,7 +2,7 @@
 // which describe one class: the OpenGL device driver. The names are the
 // decorated names of these exact signatures; nothing else may change them.
 #include "device/device_classes.h"
-#include "plugin/plugin_module.h"
+#include "modules/plugin_module.h"
 
 __attribute__((visibility("default"))) int get_classdesc_count()
 {

@@ -6,22 +6,25 @@
 #include "composition/render_walk.h"
 #include "composition/time_context.h"
 #include "device/opengl_viewport.h"
+#include "document/document_text.h"
 #include "document/file_list.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "plugin/device_events.h"
 
 namespace {
 
 // The child-window id the device gets; only an editor host would use it.
-constexpr int kDeviceChildId = 123;
-// Colour, depth and stencil, plus a bit the device ignores.
-constexpr uint32_t kClearFlags = 15;
-const ColorC kClearColor{0.0f, 0.0f, 0.0f, 0.0f};
+constexpr int DEVICE_CHILD_ID = 123;
+// Colour, depth and stencil, plus the bit devices ignore, as every frame
+// has always asked.
+constexpr uint32_t FRAME_CLEAR_FLAGS = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL | CLEAR_EXTRA;
+const ColorC FRAME_CLEAR_COLOR{0.0f, 0.0f, 0.0f, 0.0f};
 
-const SuperClassIdC kGraphicsDevice(SUPERCLASS_GRAPHICSDEVICE);
+const SuperClassIdC GRAPHICS_DEVICE(SUPERCLASS_GRAPHICSDEVICE);
 
 // 256 ticks a subdivision, 60 seconds a minute; the constant is the double
 // that 256/60 rounds to, so every tick comes out as it always has.
@@ -46,8 +49,7 @@ int32_t ticksAt(int32_t milliseconds, double ticksPerSec)
 // the device letterboxes it from the next size of its window on.
 void setViewportLayout(DeviceDriverC& device, int width, int height)
 {
-    auto* viewport =
-        dynamic_cast<OpenGLViewportC*>(device.queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)));
+    OpenGLViewportC* viewport = openGLViewportOf(&device);
     if (!viewport)
         return;
     const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
@@ -81,22 +83,26 @@ void PlayerC::setMusicData(const void* data, size_t size)
     musicSize_ = size;
 }
 
+void showLoadMessages(const DocumentC& document)
+{
+    // The texts quote class and file names from the document, which are
+    // Windows-1252; message boxes show UTF-8.
+    for (const LoadMessageS& message : document.messages)
+        showMessageBox(documentTextToUtf8(message.caption).c_str(), documentTextToUtf8(message.text).c_str());
+}
+
 int PlayerC::loadDocument(const void* data, size_t size)
 {
     // Documents add their device drivers to the context; init makes it, but
     // a load before init must not lose them.
     if (!deviceContext_)
         deviceContext_ = std::make_unique<DeviceContextC>();
-    return ::loadDocument(data, size, registry_, *deviceContext_, document_);
+    const int result = ::loadDocument(data, size, registry_, *deviceContext_, document_);
+    showLoadMessages(document_);
+    return result;
 }
 
 void PlayerC::setClock(PlayerClockC* clock) { clock_ = clock; }
-
-void PlayerC::notifyDevice(int code)
-{
-    if (document_.composition && document_.files && deviceContext_)
-        notifyDeviceWalk(*document_.composition, document_.files.get(), code, deviceContext_.get());
-}
 
 int32_t PlayerC::ticksForTime(int32_t milliseconds, int32_t beatsPerMinute, int32_t subdivisionsPerBeat)
 {
@@ -109,10 +115,10 @@ bool PlayerC::initDevices(int width, int height, bool fullScreen)
     const int mode = fullScreen ? DEVICE_MODE_FULLSCREEN : DEVICE_MODE_WINDOWED;
     for (int i = 0; i < deviceContext_->getDeviceCount(); ++i) {
         DeviceDriverC* device = deviceContext_->getDevice(i);
-        if (!device || device->getSuperClassId() != kGraphicsDevice)
+        if (!device || device->getSuperClassId() != GRAPHICS_DEVICE)
             continue;
         const int bitsPerPixel = displayModeSource().desktopBitsPerPixel();
-        if (!device->init(nullptr, kDeviceChildId, mode, width, height, bitsPerPixel, &feedback_)) {
+        if (!device->init(nullptr, DEVICE_CHILD_ID, mode, width, height, bitsPerPixel, &feedback_)) {
             showMessageBox("Error", mode == DEVICE_MODE_FULLSCREEN
                                         ? "Could not initialise graphics device (init fullscreen)."
                                         : "Could not initialise graphics device (init windowed).");
@@ -139,15 +145,15 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     feedback_.setDeviceContext(deviceContext_.get());
     if (!initDevices(width, height, fullScreen))
         return nullptr;
-    notifyDevice(1);
-    return deviceContext_->findBySuperClass(kGraphicsDevice);
+    feedback_.notifyDevice(DEVICE_EVENT_INIT);
+    return deviceContext_->findBySuperClass(GRAPHICS_DEVICE);
 }
 
 void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
 {
     device.activate();
     device.beginFrame();
-    device.clear(kClearFlags, kClearColor, 1.0f, 0);
+    device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
     device.saveState();
     renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
     device.restoreState();

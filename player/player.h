@@ -6,7 +6,7 @@
 
 #include "document/document.h"
 #include "player/device_feedback.h"
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 #include "plugin/class_registry.h"
 
 class DeviceContextC;
@@ -16,6 +16,9 @@ class TimeContextC;
 namespace PluginClass {
 class ClassDescC;
 }
+
+// Shows a load's message boxes, in the order the load produced them.
+void showLoadMessages(const DocumentC& document);
 
 // The one application object: owns the class registry, the device drivers,
 // the loaded document and the music, and plays the composition frame by
@@ -34,15 +37,14 @@ public:
     bool init(bool fullScreen);
     // The in-memory MP3 (not copied; must outlive the player).
     void setMusicData(const void* data, size_t size);
-    // 0 when loaded; otherwise the loader's code after its message box.
+    // 0 when loaded; otherwise the loader's code. Shows the load's message
+    // boxes either way.
     int loadDocument(const void* data, size_t size);
     // Opens the devices, starts the music and draws frames until the end;
     // returns 0 after normal play, -1 when there is nothing to play or the
     // graphics device could not be opened.
     int run();
 
-    // Sends a device event to every effect and imported file.
-    void notifyDevice(int code);
 
     // What run does before its clock starts, minus the music: the time
     // context, the feedback links, every graphics device opened with a

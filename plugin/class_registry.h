@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "plugin/class_desc.h"
-#include "plugin/plugin_module.h"
+
+// Something a registry keeps alive for the classes it registered: a loaded
+// plug-in module, whose descriptors live in its code.
+class LoadedModuleC {
+public:
+    virtual ~LoadedModuleC() = default;
+};
 
 // Every class known to the running program, in registration order. Objects
 // are created from the class identifiers stored in documents.
@@ -29,14 +35,9 @@ public:
     // Appends a descriptor with an explicit origin text (module scanning).
     void registerClass(PluginClass::ClassDescC* desc, std::string origin);
 
-    // Loads every plug-in module ("*.so") of `directory`, in the order the
-    // directory lists them, and registers their classes with the module's
-    // file name as origin. Each step is told on the debug output; a file
-    // that is not a module of interface version 6 is skipped. The modules
-    // stay loaded until the registry is destroyed. An empty name scans
-    // nothing (never the working directory by accident); the working
-    // directory is not changed.
-    void scanModules(const char* directory);
+    // Keeps a loaded plug-in module (whose descriptors it registered) until
+    // the registry is destroyed; see modules/module_scan.h.
+    void adoptModule(std::unique_ptr<LoadedModuleC> module);
     int moduleCount() const { return static_cast<int>(modules_.size()); }
 
 private:
@@ -45,5 +46,5 @@ private:
         std::string origin;
     };
     std::vector<Entry> entries_;
-    std::vector<std::unique_ptr<PluginModuleC>> modules_;
+    std::vector<std::unique_ptr<LoadedModuleC>> modules_;
 };

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "composition/root_object.h"
 #include "plugin/class_id.h"
+#include "plugin/root_object.h"
 
 class DeviceDriverC;
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "composition/root_object.h"
-#include "composition/value_types.h"
 #include "plugin/class_id.h"
+#include "plugin/root_object.h"
+#include "plugin/value_types.h"
 
 class ChunkReaderC;
 class ChunkWriterC;
@@ -39,6 +39,8 @@ enum ClearFlagsE : uint32_t {
     CLEAR_COLOR = 0x1,
     CLEAR_DEPTH = 0x2,
     CLEAR_STENCIL = 0x4,
+    // Set by the player with the other three; no device acts on it.
+    CLEAR_EXTRA = 0x8,
 };
 
 // Modes of DeviceDriverC::init.

@@ -2,7 +2,7 @@
 
 #include "asx/math/matrix.h"
 #include "asx/math/quat.h"
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // An affine matrix taken apart: with U the rotation matrix of u, K the scale
 // matrix of k, R the rotation matrix of q and T the translation by t,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "asx/math/quat.h"
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // An affine 3D transformation of row vectors: rows 0-2 are the images of the
 // x, y and z axes, row 3 the translation, so p' = x*row0 + y*row1 + z*row2 +

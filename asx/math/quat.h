@@ -1,6 +1,6 @@
 #pragma once
 
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // A rotation quaternion (x, y, z vector part, w scalar part). A plain value:
 // every operation returns a new one.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // Arithmetic on the shared 3D vector, for the scene code. Kept out of the
 // composition model, which has no use for it.

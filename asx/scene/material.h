@@ -7,8 +7,8 @@
 
 #include "asx/scene/node.h"
 #include "asx/tracks/tcb_track.h"
-#include "composition/root_object.h"
-#include "composition/value_types.h"
+#include "plugin/root_object.h"
+#include "plugin/value_types.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

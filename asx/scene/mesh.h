@@ -9,7 +9,7 @@
 #include "asx/tracks/rot_track.h"
 #include "asx/tracks/tcb_track.h"
 #include "composition/geometry.h"
-#include "composition/value_types.h"
+#include "plugin/value_types.h"
 
 // Layouts of the interleaved vertex array, by OpenGL's codes for them.
 enum AsxArrayFormatE : uint32_t {

@@ -7,8 +7,8 @@
 
 #include "asx/math/matrix.h"
 #include "asx/scene/attribute_gizmo.h"
-#include "composition/root_object.h"
-#include "composition/value_types.h"
+#include "plugin/root_object.h"
+#include "plugin/value_types.h"
 
 class FileHandleC;
 class ParameterC;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "asx/tracks/track_keys.h"
-#include "composition/root_object.h"
+#include "plugin/root_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "asx/math/quat.h"
-#include "composition/root_object.h"
-#include "composition/value_types.h"
+#include "plugin/root_object.h"
+#include "plugin/value_types.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -18,9 +18,9 @@
 namespace {
 
 // 120 beats a minute, 4 subdivisions a beat, 256 ticks a subdivision.
-constexpr int32_t kTicksPerSecond = 120 * 4 * 256 / 60;
-constexpr int32_t kSeconds = 4;
-constexpr int32_t kMaxSeconds = INT32_MAX / kTicksPerSecond;
+constexpr int32_t TICKS_PER_SECOND = 120 * 4 * 256 / 60;
+constexpr int32_t DEFAULT_SECONDS = 4;
+constexpr int32_t MAX_SECONDS = INT32_MAX / TICKS_PER_SECOND;
 
 // The device stores no settings of its own, so its chunk is the class and
 // the name; writing it here keeps the OpenGL device (and its windowing) out
@@ -37,11 +37,11 @@ void writeDeviceChunk(ChunkWriterC& writer)
 
 int main(int argc, char** argv)
 {
-    int32_t seconds = kSeconds;
+    int32_t seconds = DEFAULT_SECONDS;
     if (argc == 3) {
         char* end = nullptr;
         const long value = std::strtol(argv[2], &end, 10);
-        seconds = *end == '\0' && value > 0 && value <= kMaxSeconds ? static_cast<int32_t>(value) : 0;
+        seconds = *end == '\0' && value > 0 && value <= MAX_SECONDS ? static_cast<int32_t>(value) : 0;
     }
     if ((argc != 2 && argc != 3) || seconds == 0) {
         std::fprintf(stderr, "usage: make_placeholder_document OUTPUT [SECONDS]\n");
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     composition.setName("Zentavox");
     composition.setSize(640, 480);
     composition.setTempo(120, 4);
-    composition.setLength(seconds * kTicksPerSecond);
+    composition.setLength(seconds * TICKS_PER_SECOND);
 
     ChunkWriterC writer;
     if (writer.open(argv[1], DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH) != CHUNK_OK) {

@@ -6,57 +6,43 @@
 
 namespace {
 
-// What both image importer classes answer alike.
-class ImageClassDescC : public PluginClass::ClassDescC {
-public:
-    int classType() const override { return CLASS_TYPE_IMPORTER; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_IMAGE); }
-    const char* authorName() const override { return "Zentavox"; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    int requiredDeviceCount() const override { return 1; }
-    const ClassIdC* requiredDevice(int index) const override
-    {
-        return index == 0 ? &CLASS_OPENGL_DEVICEDRIVER : &CLASS_NULL;
-    }
-};
-
-class JpgImageClassDescC : public ImageClassDescC {
-public:
-    RootObjectC* create() override { return new JpgImageC(); }
-    ClassIdC classId() const override { return CLASS_JPG_IMPORTER; }
-    const char* name() const override { return "JPG Image"; }
-    const char* description() const override { return "Importer for JPG images based on zeDIV"; }
-    const char* helpFileName() const override { return "res://jpghelp.html"; }
-    int extensionCount() const override { return 3; }
-    const char* extension(int index) const override
-    {
-        static const char* const extensions[] = {"jpg", "jif", "jpeg"};
-        return index >= 0 && index < 3 ? extensions[index] : nullptr;
-    }
-};
-
-class PngImageClassDescC : public ImageClassDescC {
-public:
-    RootObjectC* create() override { return new PngImageC(); }
-    ClassIdC classId() const override { return CLASS_PNG_IMPORTER; }
-    const char* name() const override { return "PNG Image"; }
-    const char* description() const override { return "Importer for PNG images based on reZID"; }
-    const char* helpFileName() const override { return "res://pnghelp.html"; }
-    int extensionCount() const override { return 1; }
-    const char* extension(int index) const override { return index == 0 ? "png" : nullptr; }
-};
+// Pictures become textures of the OpenGL device.
+constexpr ClassIdC REQUIRED_DEVICES[] = {CLASS_OPENGL_DEVICEDRIVER};
+constexpr const char* JPG_EXTENSIONS[] = {"jpg", "jif", "jpeg"};
+constexpr const char* PNG_EXTENSIONS[] = {"png"};
 
 } // namespace
 
 PluginClass::ClassDescC* jpgImageClassDesc()
 {
-    static JpgImageClassDescC desc;
+    static PluginClass::DescribedClassC desc({
+        .create = []() -> RootObjectC* { return new JpgImageC(); },
+        .classType = CLASS_TYPE_IMPORTER,
+        .classId = CLASS_JPG_IMPORTER,
+        .superClassId = SuperClassIdC(SUPERCLASS_IMAGE),
+        .name = "JPG Image",
+        .description = "Importer for JPG images based on zeDIV",
+        .authorName = "Zentavox",
+        .helpFileName = "res://jpghelp.html",
+        .extensions = JPG_EXTENSIONS,
+        .requiredDevices = REQUIRED_DEVICES,
+    });
     return &desc;
 }
 
 PluginClass::ClassDescC* pngImageClassDesc()
 {
-    static PngImageClassDescC desc;
+    static PluginClass::DescribedClassC desc({
+        .create = []() -> RootObjectC* { return new PngImageC(); },
+        .classType = CLASS_TYPE_IMPORTER,
+        .classId = CLASS_PNG_IMPORTER,
+        .superClassId = SuperClassIdC(SUPERCLASS_IMAGE),
+        .name = "PNG Image",
+        .description = "Importer for PNG images based on reZID",
+        .authorName = "Zentavox",
+        .helpFileName = "res://pnghelp.html",
+        .extensions = PNG_EXTENSIONS,
+        .requiredDevices = REQUIRED_DEVICES,
+    });
     return &desc;
 }

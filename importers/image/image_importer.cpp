@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "composition/effect.h"
-#include "document/chunk_reader.h"
+#include "document/child_chunks.h"
 #include "document/chunk_writer.h"
 #include "importers/image/texture_builder.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "plugin/device_events.h"
 
 namespace {
 
@@ -104,30 +104,18 @@ int ImageImporterC::load(ChunkReaderC& reader)
     stored_.reset();
     loaded_ = false;
 
-    int result;
-    while ((result = reader.openChunk()) == CHUNK_OK) {
-        int step = CHUNK_OK;
-        if (reader.chunkVersion() == CHUNK_VERSION) {
-            switch (reader.chunkId()) {
-            case CHUNK_PATH:
-                step = reader.readString(path_);
-                break;
-            case CHUNK_SETTINGS:
-                step = loadSettings(reader);
-                break;
-            case CHUNK_DATA:
-                step = loadData(reader);
-                break;
-            default:
-                break;
-            }
+    const int result = loadVersionedChunks(reader, CHUNK_VERSION, [&](uint32_t id) {
+        switch (id) {
+        case CHUNK_PATH:
+            return reader.readString(path_);
+        case CHUNK_SETTINGS:
+            return loadSettings(reader);
+        case CHUNK_DATA:
+            return loadData(reader);
+        default:
+            return static_cast<int>(CHUNK_OK);
         }
-        const int closed = reader.closeChunkAndCheckEnd();
-        if (step != CHUNK_OK && step != CHUNK_END)
-            return step;
-        if (closed != CHUNK_OK && closed != CHUNK_END)
-            return closed;
-    }
+    });
     if (result != CHUNK_END)
         return result;
 

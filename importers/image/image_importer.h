@@ -62,7 +62,6 @@ public:
     // Components outside 0-255 are clamped.
     void setStencilColor(int32_t r, int32_t g, int32_t b);
     int32_t getStencilRed() const { return stencil_[0]; }
-    int32_t getStencilGreen() const { return stencil_[1]; }
     int32_t getStencilBlue() const { return stencil_[2]; }
     void setFileName(const std::string& path) { path_ = path; }
 

@@ -2,21 +2,17 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <dlfcn.h>
 
 #include <cstring>
 
-namespace {
+#include "platform/loaded_symbols.h"
 
-void* resolveLoadedSymbol(const char* name)
-{
-    return dlsym(RTLD_DEFAULT, name);
-}
+namespace {
 
 struct PalettedStateS {
     int support = -1; // -1 not yet known
     ColorTableProcT colorTable = nullptr;
-    GLProcResolverT resolver = resolveLoadedSymbol;
+    GLProcResolverT resolver = findLoadedSymbol;
 };
 
 PalettedStateS& state()
@@ -49,7 +45,7 @@ bool palettedTextureListed(const char* extensions, const char* version)
 
 void setGLProcResolver(GLProcResolverT resolver)
 {
-    state().resolver = resolver ? resolver : resolveLoadedSymbol;
+    state().resolver = resolver ? resolver : findLoadedSymbol;
 }
 
 bool palettedTexturesSupported()

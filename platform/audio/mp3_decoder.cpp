@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBytesPerFrame = 2 * static_cast<int>(sizeof(std::int16_t));
+constexpr int BYTES_PER_FRAME = 2 * static_cast<int>(sizeof(std::int16_t));
 
 mpg123_ssize_t readMemory(void* handle, void* buffer, std::size_t count)
 {
@@ -134,8 +134,8 @@ int Mp3DecoderC::read(std::int16_t* out, int frames)
     while (written < frames && !ended_) {
         std::size_t done = 0;
         const int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out + 2 * written),
-                                       static_cast<std::size_t>(frames - written) * kBytesPerFrame, &done);
-        written += static_cast<int>(done / kBytesPerFrame);
+                                       static_cast<std::size_t>(frames - written) * BYTES_PER_FRAME, &done);
+        written += static_cast<int>(done / BYTES_PER_FRAME);
         emptyReads = done > 0 ? 0 : emptyReads + 1;
         // A new format is still the one output format. Reads that keep
         // giving nothing must not hang the audio thread.

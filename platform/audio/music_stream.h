@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/mp3_decoder.h"
-#include "platform/audio/music_clock.h"
+#include "platform/audio/smoothed_clock.h"
 #include "platform/audio/sdl_audio_output.h"
 
 #include <cstddef>

@@ -13,11 +13,11 @@ namespace {
 
 // 1024 frames (23 ms at 44.1 kHz): short enough for the picture to follow
 // the music closely, long enough for a busy machine.
-constexpr int kBufferFrames = 1024;
-constexpr int kMinMixRate = 8000;
-constexpr int kMaxMixRate = 96000;
+constexpr int BUFFER_FRAMES = 1024;
+constexpr int MIN_MIX_RATE = 8000;
+constexpr int MAX_MIX_RATE = 96000;
 // The device mixes one stream; it plays on this channel.
-constexpr int kMusicChannel = 0;
+constexpr int MUSIC_CHANNEL = 0;
 
 struct SoundStateC {
     int output = SOUND_OUTPUT_SDL;
@@ -108,9 +108,9 @@ bool soundInit(int mixRate, int maxChannels, unsigned flags)
     SoundStateC& s = state();
     if (s.initialised)
         return fail(SOUND_ERR_BUSY);
-    if (mixRate < kMinMixRate || mixRate > kMaxMixRate || maxChannels < 1)
+    if (mixRate < MIN_MIX_RATE || mixRate > MAX_MIX_RATE || maxChannels < 1)
         return fail(SOUND_ERR_INVALID_PARAM);
-    const int code = s.device.open(mixRate, kBufferFrames);
+    const int code = s.device.open(mixRate, BUFFER_FRAMES);
     if (code != SOUND_ERR_NONE)
         return fail(code);
     s.mixRate = s.device.sampleRate();
@@ -173,12 +173,12 @@ int soundStreamPlay(int channel, MusicStreamC* stream)
     SoundStateC& s = state();
     if (!usable(stream))
         return -1;
-    if (channel != SOUND_FREE && channel != kMusicChannel) {
+    if (channel != SOUND_FREE && channel != MUSIC_CHANNEL) {
         fail(SOUND_ERR_INVALID_PARAM);
         return -1;
     }
     if (s.playing == stream)
-        return kMusicChannel;
+        return MUSIC_CHANNEL;
     if (s.playing && channel == SOUND_FREE) {
         fail(SOUND_ERR_CHANNEL_ALLOC);
         return -1;
@@ -192,7 +192,7 @@ int soundStreamPlay(int channel, MusicStreamC* stream)
     }
     s.device.setSource(stream);
     s.playing = stream;
-    return kMusicChannel;
+    return MUSIC_CHANNEL;
 }
 
 bool soundSetPan(int channel, int pan)
@@ -200,7 +200,7 @@ bool soundSetPan(int channel, int pan)
     SoundStateC& s = state();
     if (!s.initialised)
         return fail(SOUND_ERR_UNINITIALIZED);
-    if (channel != kMusicChannel || pan < SOUND_STEREOPAN || pan > 255)
+    if (channel != MUSIC_CHANNEL || pan < SOUND_STEREOPAN || pan > 255)
         return fail(SOUND_ERR_INVALID_PARAM);
     s.pan = pan;
     if (s.playing) {

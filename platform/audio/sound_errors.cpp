@@ -6,7 +6,7 @@ namespace {
 
 // The texts the viewer sees in the "FMOD Error" box, word for word as the
 // original sound library printed them (the blank after "memory" included).
-const char* const kErrorTexts[] = {
+const char* const ERROR_TEXTS[] = {
     "No errors",
     "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
     "This command failed because FSOUND_Init was not called",
@@ -33,7 +33,7 @@ const char* const kErrorTexts[] = {
 
 const char* soundErrorText(int code)
 {
-    if (code < 0 || code >= static_cast<int>(std::size(kErrorTexts)))
+    if (code < 0 || code >= static_cast<int>(std::size(ERROR_TEXTS)))
         return "Unknown error";
-    return kErrorTexts[code];
+    return ERROR_TEXTS[code];
 }

@@ -6,11 +6,11 @@ using namespace DialogColors;
 
 namespace {
 
-constexpr int kCheckSize = 13;
-constexpr int kCheckTextGap = 4;
+constexpr int CHECK_SIZE = 13;
+constexpr int CHECK_TEXT_GAP = 4;
 
 // The tick of a checked box, 7 × 7 in the middle of the box's white square.
-constexpr const char* kTick[7] = {
+constexpr const char* TICK[7] = {
     "      #",
     "     ##",
     "#   ###",
@@ -70,7 +70,7 @@ void paintPushButton(DialogCanvasC& canvas, const DialogRectS& rect, const char*
 
 DialogRectS checkBoxSquare(const DialogRectS& rect)
 {
-    return {rect.x, rect.y + (rect.height - kCheckSize) / 2, kCheckSize, kCheckSize};
+    return {rect.x, rect.y + (rect.height - CHECK_SIZE) / 2, CHECK_SIZE, CHECK_SIZE};
 }
 
 void paintCheckBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, const ControlLookS& look,
@@ -83,11 +83,11 @@ void paintCheckBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* t
         const DialogColorS tick = look.enabled ? TEXT : SHADOW;
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 7; ++column)
-                if (kTick[row][column] == '#')
+                if (TICK[row][column] == '#')
                     canvas.setPixel(square.x + 1 + column, square.y + 1 + row, tick);
     }
 
-    const int x = rect.x + kCheckSize + kCheckTextGap;
+    const int x = rect.x + CHECK_SIZE + CHECK_TEXT_GAP;
     const int baseline = baselineCentred(rect, font);
     drawLabel(canvas, x, baseline, text, look.enabled, font, rect);
     if (look.focused && font.valid()) {

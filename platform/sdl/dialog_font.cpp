@@ -7,18 +7,18 @@
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Arial 8 pt on a 96 dpi screen is 10.7 pixels to the em.
-constexpr int kDialogPixelSize = 11;
+constexpr int DIALOG_PIXEL_SIZE = 11;
 
-constexpr char kFirst = ' ';
-constexpr char kLast = '~';
+constexpr char FIRST = ' ';
+constexpr char LAST = '~';
 
 } // namespace
 
 const DialogFontC& DialogFontC::shared()
 {
-    static const DialogFontC font(kFontPath, kDialogPixelSize);
+    static const DialogFontC font(FONT_PATH, DIALOG_PIXEL_SIZE);
     return font;
 }
 
@@ -34,14 +34,14 @@ DialogFontC::DialogFontC(const char* path, int pixelSize)
         return;
     }
     bool ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
-    for (char c = kFirst; ok && c <= kLast; ++c) {
+    for (char c = FIRST; ok && c <= LAST; ++c) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(static_cast<unsigned char>(c)), FT_LOAD_RENDER) != 0) {
             ok = false;
             break;
         }
         const FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        GlyphS& glyph = glyphs_[static_cast<std::size_t>(c - kFirst)];
+        GlyphS& glyph = glyphs_[static_cast<std::size_t>(c - FIRST)];
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(bitmap.width);
@@ -66,9 +66,9 @@ DialogFontC::DialogFontC(const char* path, int pixelSize)
 
 const DialogFontC::GlyphS* DialogFontC::glyph(char character) const
 {
-    if (character < kFirst || character > kLast)
+    if (character < FIRST || character > LAST)
         character = '?';
-    return &glyphs_[static_cast<std::size_t>(character - kFirst)];
+    return &glyphs_[static_cast<std::size_t>(character - FIRST)];
 }
 
 int DialogFontC::textWidth(const char* text) const

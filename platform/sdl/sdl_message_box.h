@@ -10,7 +10,3 @@ class SdlMessageBoxSinkC : public MessageBoxSinkC {
 public:
     void show(const char* caption, const char* text) override;
 };
-
-// Installs a process-wide SdlMessageBoxSinkC when platformHasDisplay(), and
-// returns whether it did; otherwise boxes keep going to standard error.
-bool useDesktopMessageBoxes();

@@ -44,7 +44,7 @@ struct DialogTemplateS {
     int count;
 };
 
-constexpr ControlTemplateS kSetupControls[] = {
+constexpr ControlTemplateS SETUP_CONTROLS[] = {
     {IDC_FULLSCREEN, ControlKindE::CheckBox, "Fullscreen", 6, 140, 50, 10, true, true, false, 0},
     {IDOK, ControlKindE::DefPushButton, "Play", 99, 136, 45, 15, true, false, true, 0},
     {IDCANCEL, ControlKindE::PushButton, "Exit", 149, 136, 45, 15, true, false, true, 0},
@@ -53,16 +53,16 @@ constexpr ControlTemplateS kSetupControls[] = {
 
 // The setup dialog again with every control disabled, so the viewer sees the
 // same frame while loading, the choice shown in the check box.
-constexpr ControlTemplateS kLoadingControls[] = {
+constexpr ControlTemplateS LOADING_CONTROLS[] = {
     {IDC_LOADING_FULLSCREEN, ControlKindE::CheckBox, "Fullscreen", 6, 140, 50, 10, false, false, false, 0},
     {IDC_LOADING_PLAY, ControlKindE::DefPushButton, "Play", 99, 136, 45, 15, false, false, true, 0},
     {IDC_LOADING_EXIT, ControlKindE::PushButton, "Exit", 149, 136, 45, 15, false, false, true, 0},
     {-1, ControlKindE::Bitmap, nullptr, 0, 0, 200, 130, true, false, false, 119},
 };
 
-constexpr DialogTemplateS kTemplates[] = {
-    {DIALOG_SETUP, 200, 155, kSetupControls, static_cast<int>(std::size(kSetupControls))},
-    {DIALOG_LOADING, 200, 155, kLoadingControls, static_cast<int>(std::size(kLoadingControls))},
+constexpr DialogTemplateS TEMPLATES[] = {
+    {DIALOG_SETUP, 200, 155, SETUP_CONTROLS, static_cast<int>(std::size(SETUP_CONTROLS))},
+    {DIALOG_LOADING, 200, 155, LOADING_CONTROLS, static_cast<int>(std::size(LOADING_CONTROLS))},
 };
 
 // Dialog units to pixels. Horizontally the dialog font's 1.5 pixels a unit;
@@ -72,13 +72,13 @@ int pixelsX(int units) { return (units * 3 + 1) / 2; }
 int pixelsY(int units) { return (units * 228 + 65) / 130; }
 
 // The thin frame around the dialog.
-constexpr int kBorder = 1;
+constexpr int BORDER = 1;
 
 DialogRectS controlRect(const ControlTemplateS& control)
 {
     const int left = pixelsX(control.x);
     const int top = pixelsY(control.y);
-    return {kBorder + left, kBorder + top, pixelsX(control.x + control.width) - left,
+    return {BORDER + left, BORDER + top, pixelsX(control.x + control.width) - left,
             pixelsY(control.y + control.height) - top};
 }
 
@@ -124,8 +124,8 @@ bool isPushButton(ControlKindE kind) { return kind == ControlKindE::PushButton |
 class SdlDialogC final : public DialogC {
 public:
     SdlDialogC(const DialogTemplateS& dialogTemplate, DialogProcT procedure, void* user)
-        : procedure_(procedure), user_(user), width_(pixelsX(dialogTemplate.width) + 2 * kBorder),
-          height_(pixelsY(dialogTemplate.height) + 2 * kBorder)
+        : procedure_(procedure), user_(user), width_(pixelsX(dialogTemplate.width) + 2 * BORDER),
+          height_(pixelsY(dialogTemplate.height) + 2 * BORDER)
     {
         for (int i = 0; i < dialogTemplate.count; ++i) {
             const ControlTemplateS& control = dialogTemplate.controls[i];
@@ -562,7 +562,7 @@ private:
 
 std::unique_ptr<DialogC> createDialog(int templateId, DialogProcT procedure, void* user)
 {
-    for (const DialogTemplateS& dialogTemplate : kTemplates) {
+    for (const DialogTemplateS& dialogTemplate : TEMPLATES) {
         if (dialogTemplate.id != templateId)
             continue;
         auto dialog = std::make_unique<SdlDialogC>(dialogTemplate, procedure, user);

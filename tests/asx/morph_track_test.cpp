@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "asx/tracks/morph_track.h"
-#include "composition/root_object.h"
+#include "plugin/root_object.h"
 
 namespace {
 

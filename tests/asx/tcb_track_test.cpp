@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "asx/tracks/tcb_track.h"
-#include "composition/root_object.h"
+#include "plugin/root_object.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ TEST_F(FrameAllocationTest, FramesAllocateNothing)
     auto frame = [&] {
         device->activate();
         device->beginFrame();
-        device->clear(15, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0);
+        device->clear(CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL | CLEAR_EXTRA, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0);
         device->saveState();
         viewport.setOrtho({{8, 8}, {40, 40}}, 0, 1, 1, 0, -1, 1);
         viewport.setPerspective({{0, 0}, {64, 48}}, 60.0f, 1.0f, 1.0f, 100.0f);

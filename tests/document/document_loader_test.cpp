@@ -7,7 +7,6 @@
 #include "document/chunk_writer.h"
 #include "document/document.h"
 #include "document/file_list.h"
-#include "platform/message_box.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "support/fake_device.h"
@@ -87,12 +86,11 @@ protected:
     std::vector<std::string> captions() const
     {
         std::vector<std::string> result;
-        for (const auto& box : boxes.boxes())
+        for (const auto& box : document.messages)
             result.push_back(box.caption);
         return result;
     }
 
-    CapturingMessageBoxSinkC boxes;
     FakeDeviceClassDescC deviceClass;
     FakeImporterClassDescC importerClass;
     ClassRegistryC registry;
@@ -105,7 +103,7 @@ TEST_F(DocumentLoaderTest, EmptyBlockReturns3AndShowsNothing)
     EXPECT_EQ(loadDocument(nullptr, 10, registry, devices, document), 3);
     const uint8_t byte = 0;
     EXPECT_EQ(loadDocument(&byte, 0, registry, devices, document), 3);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(document.messages.empty());
 }
 
 TEST_F(DocumentLoaderTest, WrongMagicShowsWrongFormat)
@@ -113,9 +111,9 @@ TEST_F(DocumentLoaderTest, WrongMagicShowsWrongFormat)
     std::vector<uint8_t> bytes(DocumentBuilder().composition(640, 480).bytes());
     bytes[0] = 'X';
     EXPECT_EQ(load(bytes), 6);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Load Error");
-    EXPECT_EQ(boxes.boxes()[0].text, "File is in wrong format.");
+    ASSERT_EQ(document.messages.size(), 1u);
+    EXPECT_EQ(document.messages[0].caption, "Load Error");
+    EXPECT_EQ(document.messages[0].text, "File is in wrong format.");
     EXPECT_NE(document.composition, nullptr) << "the new empty composition stays";
 }
 
@@ -123,8 +121,8 @@ TEST_F(DocumentLoaderTest, MagicOnlyFailsWithEndOfData)
 {
     const std::vector<uint8_t> bytes(DOCUMENT_MAGIC, DOCUMENT_MAGIC + DOCUMENT_MAGIC_LENGTH);
     EXPECT_EQ(load(bytes), 2);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "Loading file failed.\n\n");
+    ASSERT_EQ(document.messages.size(), 1u);
+    EXPECT_EQ(document.messages[0].text, "Loading file failed.\n\n");
 }
 
 TEST_F(DocumentLoaderTest, LoadsMusicDeviceFilesAndComposition)
@@ -138,7 +136,7 @@ TEST_F(DocumentLoaderTest, LoadsMusicDeviceFilesAndComposition)
                      .composition(800, 600)
                      .bytes();
     EXPECT_EQ(load(bytes), 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(document.messages.empty());
     EXPECT_EQ(document.musicFileName, "music\\zentavox.mp3");
     EXPECT_EQ(devices.getDeviceCount(), 1);
     EXPECT_EQ(document.files->getFileCount(), 2);
@@ -150,9 +148,9 @@ TEST_F(DocumentLoaderTest, LoadsMusicDeviceFilesAndComposition)
 TEST_F(DocumentLoaderTest, MissingDeviceChunkAddsDefaultDeviceAfterMessage)
 {
     EXPECT_EQ(load(DocumentBuilder().composition(640, 480).bytes()), 0);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Load Error");
-    EXPECT_EQ(boxes.boxes()[0].text, "No default device dirver.");
+    ASSERT_EQ(document.messages.size(), 1u);
+    EXPECT_EQ(document.messages[0].caption, "Load Error");
+    EXPECT_EQ(document.messages[0].text, "No default device dirver.");
     ASSERT_EQ(devices.getDeviceCount(), 1);
     EXPECT_EQ(devices.getDevice(0)->getClassId(), CLASS_OPENGL_DEVICEDRIVER);
 }
@@ -162,7 +160,7 @@ TEST_F(DocumentLoaderTest, DefaultDeviceThatCannotBeCreatedIsAnErrorTextOnly)
     ClassRegistryC empty;
     auto bytes = DocumentBuilder().composition(640, 480).bytes();
     EXPECT_EQ(loadDocument(bytes.data(), bytes.size(), empty, devices, document), 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(document.messages.empty());
     ASSERT_EQ(document.errors.size(), 1u);
     EXPECT_EQ(document.errors[0], "Load Doc: Could not initialise graphics device.");
 }
@@ -183,10 +181,9 @@ TEST_F(DocumentLoaderTest, UnknownClassesFailWithTheirLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes.clear();
         EXPECT_EQ(load(c.bytes), 5);
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, "Loading file failed.\n\nFollowing error occured:\n" + c.lastLine + "\n");
+        ASSERT_EQ(document.messages.size(), 1u);
+        EXPECT_EQ(document.messages[0].text, "Loading file failed.\n\nFollowing error occured:\n" + c.lastLine + "\n");
     }
 }
 

@@ -10,7 +10,6 @@
 #include "document/document.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
-#include "platform/message_box.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "support/fake_device.h"
@@ -99,7 +98,6 @@ protected:
         composition.addLayer(back);
     }
 
-    CapturingMessageBoxSinkC boxes;
     FakeDeviceClassDescC deviceClass;
     FakeImporterClassDescC importerClass;
     ClassRegistryC registry;
@@ -115,7 +113,7 @@ TEST_F(DocumentRoundTripTest, SaveLoadSaveGivesIdenticalBytes)
     DocumentC loaded;
     DeviceContextC loadedDevices;
     ASSERT_EQ(load(first, loaded, loadedDevices), 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(loaded.messages.empty());
     EXPECT_TRUE(loaded.errors.empty());
     EXPECT_EQ(save(loaded, loadedDevices), first);
 }
@@ -170,7 +168,7 @@ TEST_F(DocumentRoundTripTest, ReferenceToAMissingFileIsAFailedPatchNotAFailedLoa
     DocumentC loaded;
     DeviceContextC loadedDevices;
     ASSERT_EQ(load(save(original, devices), loaded, loadedDevices), 0);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(loaded.messages.empty());
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_EQ(loaded.errors[0], "Load Doc: FileHandle patching failed.");
     EXPECT_EQ(loaded.files->getFileCount(), 1);

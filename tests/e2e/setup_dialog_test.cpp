@@ -21,12 +21,12 @@ struct PointS {
     int x;
     int y;
 };
-constexpr PointS kCheckBoxLabel{40, 255};
-constexpr PointS kPlay{183, 252};
-constexpr PointS kExit{258, 252};
-constexpr PointS kPicture{150, 100};
+constexpr PointS CHECK_BOX_LABEL{40, 255};
+constexpr PointS PLAY{183, 252};
+constexpr PointS EXIT{258, 252};
+constexpr PointS PICTURE{150, 100};
 // A pixel of the tick in the check box (its fifth row, third column).
-constexpr PointS kTickPixel{15, 256};
+constexpr PointS TICK_PIXEL{15, 256};
 
 struct RecordS {
     std::vector<std::pair<int, int>> commands; // control id, notification code
@@ -143,10 +143,10 @@ RgbS bmpPixel(const char* path, int x, int y)
     return {bmp[entry + 2], bmp[entry + 1], bmp[entry]};
 }
 
-constexpr RgbS kBlack{0, 0, 0};
-constexpr RgbS kWhite{255, 255, 255};
-constexpr RgbS kGrey{128, 128, 128};
-constexpr RgbS kFace{212, 208, 200};
+constexpr RgbS BLACK{0, 0, 0};
+constexpr RgbS WHITE{255, 255, 255};
+constexpr RgbS GREY{128, 128, 128};
+constexpr RgbS FACE{212, 208, 200};
 
 class StartUpWindows : public ::testing::Test {
 protected:
@@ -193,13 +193,13 @@ TEST_F(StartUpWindows, SetupDialogKeysAndClicks)
          keyDown(VK_SPACE) + std::vector<InputS>{{WM_KEYDOWN, VK_SPACE, LParamT(0x40000001)}} + keyUp(VK_SPACE) +
              key(VK_RETURN),
          true, 1, false},
-        {"clicks: the check box's label, then Play", click(kCheckBoxLabel) + click(kPlay), true, 1, false},
-        {"click on Exit", click(kExit), true, 2, false},
-        {"a click on the picture does nothing", click(kPicture), false, 0, false},
+        {"clicks: the check box's label, then Play", click(CHECK_BOX_LABEL) + click(PLAY), true, 1, false},
+        {"click on Exit", click(EXIT), true, 2, false},
+        {"a click on the picture does nothing", click(PICTURE), false, 0, false},
         {"a press on Play released outside does nothing",
-         std::vector<InputS>{{WM_LBUTTONDOWN, MK_LBUTTON, makeLParam(kPlay.x, kPlay.y)},
-                             {WM_MOUSEMOVE, MK_LBUTTON, makeLParam(kPicture.x, kPicture.y)},
-                             {WM_LBUTTONUP, 0, makeLParam(kPicture.x, kPicture.y)}},
+         std::vector<InputS>{{WM_LBUTTONDOWN, MK_LBUTTON, makeLParam(PLAY.x, PLAY.y)},
+                             {WM_MOUSEMOVE, MK_LBUTTON, makeLParam(PICTURE.x, PICTURE.y)},
+                             {WM_LBUTTONUP, 0, makeLParam(PICTURE.x, PICTURE.y)}},
          false, 0, false},
     };
     for (const InputCaseS& c : cases) {
@@ -233,7 +233,7 @@ TEST_F(StartUpWindows, CheckBoxReportsFocusChangesAndClicks)
     std::unique_ptr<DialogC> dialog = showSetup();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->focusedControl(), IDC_FULLSCREEN);
-    post(*dialog, click(kCheckBoxLabel) + key(VK_TAB) + key(VK_RETURN));
+    post(*dialog, click(CHECK_BOX_LABEL) + key(VK_TAB) + key(VK_RETURN));
     pumpQueued(*dialog);
     const std::vector<std::pair<int, int>> expected = {
         {IDC_FULLSCREEN, BN_SETFOCUS}, // the first tab stop gets the focus at the start
@@ -254,7 +254,7 @@ TEST_F(StartUpWindows, LoadingWindowIgnoresInput)
     loading->checkDlgButton(IDC_LOADING_FULLSCREEN, true);
     ASSERT_TRUE(loading->show());
     EXPECT_EQ(loading->focusedControl(), 0);
-    post(*loading, key(VK_TAB) + key(VK_SPACE) + key(VK_RETURN) + click(kCheckBoxLabel) + click(kPlay));
+    post(*loading, key(VK_TAB) + key(VK_SPACE) + key(VK_RETURN) + click(CHECK_BOX_LABEL) + click(PLAY));
     pumpQueued(*loading);
     EXPECT_TRUE(record.commands.empty());
     EXPECT_TRUE(loading->isDlgButtonChecked(IDC_LOADING_FULLSCREEN));
@@ -268,19 +268,19 @@ TEST_F(StartUpWindows, PicturesAndTheTickAreShown)
     for (PointS at : {PointS{0, 0}, PointS{150, 70}, PointS{299, 227}, PointS{77, 150}})
         EXPECT_EQ(shownPixel(*setup, {1 + at.x, 1 + at.y}), bmpPixel(ZX_SPLASH_SETUP, at.x, at.y))
             << at.x << ", " << at.y;
-    EXPECT_EQ(shownPixel(*setup, {0, 0}), kBlack) << "the thin frame";
-    EXPECT_EQ(shownPixel(*setup, kTickPixel), kBlack);
+    EXPECT_EQ(shownPixel(*setup, {0, 0}), BLACK) << "the thin frame";
+    EXPECT_EQ(shownPixel(*setup, TICK_PIXEL), BLACK);
     post(*setup, key(VK_SPACE));
     pumpQueued(*setup);
-    EXPECT_EQ(shownPixel(*setup, kTickPixel), kWhite) << "unchecked";
+    EXPECT_EQ(shownPixel(*setup, TICK_PIXEL), WHITE) << "unchecked";
 
     std::unique_ptr<DialogC> loading = createDialog(DIALOG_LOADING, nullptr, nullptr);
     ASSERT_NE(loading, nullptr);
     ASSERT_TRUE(loading->show());
     EXPECT_EQ(shownPixel(*loading, {1 + 150, 1 + 70}), bmpPixel(ZX_SPLASH_LOADING, 150, 70));
-    EXPECT_EQ(shownPixel(*loading, kTickPixel), kFace) << "disabled and unchecked";
+    EXPECT_EQ(shownPixel(*loading, TICK_PIXEL), FACE) << "disabled and unchecked";
     loading->checkDlgButton(IDC_LOADING_FULLSCREEN, true);
-    EXPECT_EQ(shownPixel(*loading, kTickPixel), kGrey) << "disabled and checked";
+    EXPECT_EQ(shownPixel(*loading, TICK_PIXEL), GREY) << "disabled and checked";
 }
 
 } // namespace

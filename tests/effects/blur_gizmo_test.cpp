@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "composition/root_object.h"
 #include "effects/blur_gizmo.h"
 #include "effects/random_generator.h"
 #include "gizmo_test_support.h"
+#include "plugin/root_object.h"
 
 namespace {
 

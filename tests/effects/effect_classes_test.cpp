@@ -222,3 +222,82 @@ TEST(BorderGizmo, StoredShiftsReachTheirCornersAndOtherVersionsAreSkipped)
 }
 
 } // namespace
+
+// The box an evaluation at tick 0 leaves, which follows position and scale.
+BBox2C boxAfterEval(EffectC& effect)
+{
+    effect.evalState(0, nullptr);
+    return effect.getBBox();
+}
+
+TEST(EffectChunks, EvaluationReadsTheParametersTheEffectHoldsNow)
+{
+    struct CaseS {
+        const char* effect;
+        std::function<EffectC*()> make;
+        int32_t position;
+        int32_t scale;
+    } cases[] = {
+        {"Z-Uvizi", [] { return Z::createEffect(); }, XIMAGE_POSITION, XIMAGE_SCALE},
+        {"Pixel Copy", [] { return PC::createEffect(); }, PIXEL_COPY_POSITION, PIXEL_COPY_SCALE},
+    };
+    for (const CaseS& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Owned<EffectC> original = adopt(c.make());
+        setVector2(*original, 0, c.position, {40, 30});
+        setVector2(*original, 0, c.scale, {2, 3});
+        const BBox2C edited = boxAfterEval(*original);
+
+        Owned<EffectC> loaded = adopt(c.make());
+        ASSERT_EQ(loadEffect(*loaded, saveEffect(*original)), CHUNK_OK);
+        EXPECT_EQ(boxAfterEval(*loaded), edited);
+
+        // A duplicate evaluates its own parameters, not its source's.
+        Owned<EffectC> twin = adopt(static_cast<EffectC*>(original->duplicate()));
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(boxAfterEval(*twin), edited);
+        setVector2(*twin, 0, c.position, {-40, -30});
+        EXPECT_NE(boxAfterEval(*twin), edited);
+        EXPECT_EQ(boxAfterEval(*original), edited);
+
+        // A copy replaces the parameters the effect reads.
+        original->copy(twin.get());
+        EXPECT_EQ(boxAfterEval(*original), boxAfterEval(*twin));
+
+        // A restore copy evaluates the parameters it shares.
+        Owned<EffectC> undo = adopt(static_cast<EffectC*>(twin->makeRestoreCopy()));
+        ASSERT_TRUE(undo);
+        EXPECT_EQ(boxAfterEval(*undo), boxAfterEval(*twin));
+    }
+}
+
+TEST(EffectChunks, ParametersAreFoundByIdNotByTheirPlaceInTheGizmo)
+{
+    struct CaseS {
+        const char* effect;
+        std::function<EffectC*()> make;
+        int32_t position;
+        int32_t pivot;
+    } cases[] = {
+        {"Z-Uvizi", [] { return Z::createEffect(); }, XIMAGE_POSITION, XIMAGE_PIVOT},
+        {"Pixel Copy", [] { return PC::createEffect(); }, PIXEL_COPY_POSITION, PIXEL_COPY_PIVOT},
+    };
+    for (const CaseS& c : cases) {
+        SCOPED_TRACE(c.effect);
+        Owned<EffectC> expected = adopt(c.make());
+        setVector2(*expected, 0, c.pivot, {5, 6});
+
+        // Without "Position" the pivot moves up to its place; the effect
+        // must still read it as the pivot, and the position as missing.
+        Owned<EffectC> effect = adopt(c.make());
+        setVector2(*effect, 0, c.position, {40, 30});
+        setVector2(*effect, 0, c.pivot, {5, 6});
+        auto* transform = dynamic_cast<GizmoC*>(effect->getGizmo(0));
+        ASSERT_NE(transform, nullptr);
+        Owned<ParameterC> removed = adopt(transform->removeParam(0));
+        ASSERT_EQ(removed->getId(), c.position);
+        removed.reset();
+        EXPECT_EQ(effect->getDefaultParam(DEFAULT_PARAM_POSITION), nullptr);
+        EXPECT_EQ(boxAfterEval(*effect), boxAfterEval(*expected));
+    }
+}

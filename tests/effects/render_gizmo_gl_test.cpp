@@ -4,10 +4,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "composition/root_object.h"
 #include "effects/render_gizmo.h"
 #include "gizmo_test_support.h"
 #include "platform/headless_gl_context.h"
+#include "plugin/root_object.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "composition/root_object.h"
 #include "effects/render_gizmo.h"
 #include "gizmo_test_support.h"
+#include "plugin/root_object.h"
 
 namespace {
 

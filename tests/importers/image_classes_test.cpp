@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "composition/root_object.h"
 #include "importers/image/image_classes.h"
 #include "importers/image/jpg_image.h"
 #include "importers/image/png_image.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
+#include "plugin/root_object.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "composition/root_object.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_status.h"
 #include "document/chunk_writer.h"
@@ -19,6 +18,7 @@
 #include "platform/headless_gl_context.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "plugin/root_object.h"
 
 using Bytes = std::vector<uint8_t>;
 

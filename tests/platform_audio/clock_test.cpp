@@ -11,7 +11,7 @@ namespace {
 
 TEST(Clock, ConvertsCountsExactlyWithoutOverflow)
 {
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
     struct Case {
         std::uint64_t counter;
         std::uint64_t frequency;
@@ -20,8 +20,8 @@ TEST(Clock, ConvertsCountsExactlyWithoutOverflow)
     for (const Case& c : {
              Case{0, 1000000000, 0},
              Case{1999999, 1000000000, 1}, // truncated, not rounded
-             Case{kMax, 1000000000, 18446744073709},
-             Case{kMax, 3579545, 5153376776576227}, // a counter frequency that is no power of ten
+             Case{MAX, 1000000000, 18446744073709},
+             Case{MAX, 3579545, 5153376776576227}, // a counter frequency that is no power of ten
              Case{12345, 0, 0},                     // no counter at all
          }) {
         SCOPED_TRACE(c.counter);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/device_classes.h"
+#include "platform/child_process.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
 #include "platform/message_box.h"
@@ -23,15 +24,15 @@ namespace {
 
 using Rgba = std::array<int, 4>;
 
-const ColorC kRed{1, 0, 0, 1};
-const ColorC kGreen{0, 1, 0, 1};
-const ColorC kBlue{0, 0, 1, 1};
-const ColorC kWhite{1, 1, 1, 1};
-constexpr Rgba kNothing{0, 0, 0, 0};
-constexpr Rgba kRedPixel{255, 0, 0, 255};
-constexpr Rgba kGreenPixel{0, 255, 0, 255};
-constexpr Rgba kBluePixel{0, 0, 255, 255};
-constexpr Rgba kWhitePixel{255, 255, 255, 255};
+const ColorC RED{1, 0, 0, 1};
+const ColorC GREEN{0, 1, 0, 1};
+const ColorC BLUE{0, 0, 1, 1};
+const ColorC WHITE{1, 1, 1, 1};
+constexpr Rgba NOTHING{0, 0, 0, 0};
+constexpr Rgba RED_PIXEL{255, 0, 0, 255};
+constexpr Rgba GREEN_PIXEL{0, 255, 0, 255};
+constexpr Rgba BLUE_PIXEL{0, 0, 255, 255};
+constexpr Rgba WHITE_PIXEL{255, 255, 255, 255};
 
 // Pixels stored top row first; (x, y) counts from the lower left corner,
 // as layout units do.
@@ -123,9 +124,9 @@ TestDocumentS threeSquares()
 {
     TestDocumentS document;
     document.layers = {
-        {[] { return QuadEffectC::make(100, 100, 200, kRed); }},
-        {[] { return QuadEffectC::make(150, 150, 200, kBlue); },
-         [] { return QuadEffectC::make(200, 200, 200, kGreen); }},
+        {[] { return QuadEffectC::make(100, 100, 200, RED); }},
+        {[] { return QuadEffectC::make(150, 150, 200, BLUE); },
+         [] { return QuadEffectC::make(200, 200, 200, GREEN); }},
     };
     return document;
 }
@@ -135,18 +136,18 @@ TEST_F(FramePixelsTest, LaterLayersAndEffectsAreDrawnFirst)
     load(threeSquares());
     const PictureS picture = draw(640, 480);
     ASSERT_EQ(picture.rgba.size(), 640u * 480u * 4u);
-    EXPECT_EQ(picture.at(50, 50), kNothing) << "cleared to transparent black";
-    EXPECT_EQ(picture.at(120, 120), kRedPixel);
-    EXPECT_EQ(picture.at(250, 250), kRedPixel) << "layer 0 over layer 1";
-    EXPECT_EQ(picture.at(320, 320), kBluePixel) << "effect 0 over effect 1";
-    EXPECT_EQ(picture.at(380, 380), kGreenPixel);
-    EXPECT_EQ(picture.at(450, 450), kNothing);
+    EXPECT_EQ(picture.at(50, 50), NOTHING) << "cleared to transparent black";
+    EXPECT_EQ(picture.at(120, 120), RED_PIXEL);
+    EXPECT_EQ(picture.at(250, 250), RED_PIXEL) << "layer 0 over layer 1";
+    EXPECT_EQ(picture.at(320, 320), BLUE_PIXEL) << "effect 0 over effect 1";
+    EXPECT_EQ(picture.at(380, 380), GREEN_PIXEL);
+    EXPECT_EQ(picture.at(450, 450), NOTHING);
 }
 
 TEST_F(FramePixelsTest, AnotherWindowShapeShowsTheLayoutWithBars)
 {
     TestDocumentS document;
-    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, kWhite); }}};
+    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, WHITE); }}};
     load(document);
     // 800 × 450 shows 853.33 × 480 layout units: the layout spans pixels
     // 100 to 699, with 100-pixel bars at the sides.
@@ -154,19 +155,19 @@ TEST_F(FramePixelsTest, AnotherWindowShapeShowsTheLayoutWithBars)
     ASSERT_EQ(picture.rgba.size(), 800u * 450u * 4u);
     for (int y : {0, 225, 449}) {
         SCOPED_TRACE(y);
-        EXPECT_EQ(picture.at(0, y), kNothing);
-        EXPECT_EQ(picture.at(99, y), kNothing);
-        EXPECT_EQ(picture.at(100, y), kWhitePixel);
-        EXPECT_EQ(picture.at(699, y), kWhitePixel);
-        EXPECT_EQ(picture.at(700, y), kNothing);
-        EXPECT_EQ(picture.at(799, y), kNothing);
+        EXPECT_EQ(picture.at(0, y), NOTHING);
+        EXPECT_EQ(picture.at(99, y), NOTHING);
+        EXPECT_EQ(picture.at(100, y), WHITE_PIXEL);
+        EXPECT_EQ(picture.at(699, y), WHITE_PIXEL);
+        EXPECT_EQ(picture.at(700, y), NOTHING);
+        EXPECT_EQ(picture.at(799, y), NOTHING);
     }
 }
 
 TEST_F(FramePixelsTest, RenderedPngHasTheTopRowFirst)
 {
     TestDocumentS document;
-    document.layers = {{[] { return QuadEffectC::make(0, 380, 100, kRed); }}};
+    document.layers = {{[] { return QuadEffectC::make(0, 380, 100, RED); }}};
     load(document);
     TempDirC dir;
     ASSERT_EQ(renderFrameToPng(player, 0, 0, 0, dir.file("frame.png")), 0);
@@ -174,16 +175,16 @@ TEST_F(FramePixelsTest, RenderedPngHasTheTopRowFirst)
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 480);
     // The square is in the upper left corner, so in the file's first rows.
-    EXPECT_EQ((Rgba{picture.rgba[0], picture.rgba[1], picture.rgba[2], picture.rgba[3]}), kRedPixel);
-    EXPECT_EQ(picture.at(50, 430), kRedPixel);
-    EXPECT_EQ(picture.at(50, 50), kNothing);
+    EXPECT_EQ((Rgba{picture.rgba[0], picture.rgba[1], picture.rgba[2], picture.rgba[3]}), RED_PIXEL);
+    EXPECT_EQ(picture.at(50, 430), RED_PIXEL);
+    EXPECT_EQ(picture.at(50, 50), NOTHING);
 }
 
 TEST_F(FramePixelsTest, CaptureWritesOneNumberedPngPerFrameUntilTheEnd)
 {
     TestDocumentS document;
     document.length = 500; // 244 ms at 120 beats per minute and 4 subdivisions
-    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, kGreen); }}};
+    document.layers = {{[] { return QuadEffectC::make(0, 0, 640, GREEN); }}};
     load(document);
     TempDirC dir;
     CaptureOptionsS options;
@@ -194,7 +195,7 @@ TEST_F(FramePixelsTest, CaptureWritesOneNumberedPngPerFrameUntilTheEnd)
     for (const char* name : {"frame_000000.png", "frame_000001.png", "frame_000002.png"}) {
         const PictureS picture = readPng(options.out + name);
         ASSERT_EQ(picture.width, 640) << name;
-        EXPECT_EQ(picture.at(320, 240), kGreenPixel) << name;
+        EXPECT_EQ(picture.at(320, 240), GREEN_PIXEL) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(options.out + "frame_000003.png"));
 }
@@ -223,7 +224,7 @@ TEST_F(FramePixelsTest, CaptureOfAVideoMuxesTheSoundtrack)
         GTEST_SKIP() << "ffmpeg is not installed";
     TestDocumentS document;
     document.length = 2048; // one second
-    document.layers = {{[] { return QuadEffectC::make(100, 100, 200, kRed); }}};
+    document.layers = {{[] { return QuadEffectC::make(100, 100, 200, RED); }}};
     load(document);
     const std::string music = std::string(ZX_TEST_DATA_DIR) + "/audio/tone.mp3";
     std::vector<uint8_t> bytes;

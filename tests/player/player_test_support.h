@@ -14,7 +14,7 @@
 #include "document/document.h"
 #include "document/file_list.h"
 #include "platform/window_messages.h"
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 #include "plugin/class_desc.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -32,32 +32,19 @@ inline void playerEvent(std::string line) { playerEvents().push_back(std::move(l
 
 // A descriptor for a test class, made by its default constructor.
 template <class T>
-class TestClassDescC : public PluginClass::ClassDescC {
+class TestClassDescC : public PluginClass::DescribedClassC {
 public:
     TestClassDescC(ClassIdC id, uint32_t superClass, int type, const char* name)
-        : id_(id), superClass_(superClass), type_(type), name_(name)
+        : DescribedClassC({
+              .create = []() -> RootObjectC* { return new (std::nothrow) T(); },
+              .classType = type,
+              .classId = id,
+              .superClassId = SuperClassIdC(superClass),
+              .name = name,
+              .description = name,
+          })
     {
     }
-    RootObjectC* create() override { return new (std::nothrow) T(); }
-    int classType() const override { return type_; }
-    ClassIdC classId() const override { return id_; }
-    SuperClassIdC superClassId() const override { return superClass_; }
-    const char* name() const override { return name_; }
-    const char* description() const override { return name_; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-
-private:
-    ClassIdC id_;
-    SuperClassIdC superClass_;
-    int type_;
-    const char* name_;
 };
 
 // A graphics device without drawing: a message-only window for the loop to

@@ -40,9 +40,7 @@ public:
     void render(DeviceContextC* devices) override
     {
         DeviceDriverC* device = devices ? devices->findBySuperClass(SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE)) : nullptr;
-        auto* viewport = device ? dynamic_cast<OpenGLViewportC*>(
-                                      device->queryInterface(SuperClassIdC(SUPERCLASS_VIEWPORTINTERFACE)))
-                                : nullptr;
+        OpenGLViewportC* viewport = openGLViewportOf(device);
         if (!viewport)
             return;
         const BBox2C layout = viewport->getLayoutRect();

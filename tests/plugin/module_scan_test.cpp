@@ -10,7 +10,8 @@
 
 #include "platform/debug_output.h"
 #include "plugin/class_registry.h"
-#include "plugin/plugin_module.h"
+#include "modules/module_scan.h"
+#include "modules/plugin_module.h"
 #include "plugin/test_support_classes.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +82,7 @@ TEST_F(ModuleScanTest, RegistersTheClassesOfGoodModulesInDirectoryOrder)
 
     ClassRegistryC registry;
     DebugTexts texts;
-    registry.scanModules(directory.c_str());
+    scanModules(registry, directory.c_str());
 
     std::vector<std::string> expected;
     for (const auto& entry : fs::directory_iterator(directory)) {
@@ -111,7 +112,7 @@ TEST_F(ModuleScanTest, CompiledInClassesKeepPrecedence)
     FakeClassDesc builtIn(ClassIdC(0x5A1, 1), 100, "Built In");
     ClassRegistryC registry;
     registry.registerClass(&builtIn);
-    registry.scanModules(directory.c_str());
+    scanModules(registry, directory.c_str());
     std::unique_ptr<RootObjectC> object(registry.createByClass(ClassIdC(0x5A1, 1)));
     auto* counted = dynamic_cast<CountedObject*>(object.get());
     ASSERT_NE(counted, nullptr);
@@ -125,13 +126,13 @@ TEST_F(ModuleScanTest, NothingToScanRegistersNothing)
     for (const std::string& name : {directory.string(), (directory / "missing").string(), std::string()}) {
         ClassRegistryC registry;
         DebugTexts texts;
-        registry.scanModules(name.c_str());
+        scanModules(registry, name.c_str());
         EXPECT_EQ(registry.classCount(), 0) << name;
         EXPECT_EQ(registry.moduleCount(), 0) << name;
         EXPECT_TRUE(texts.lines.empty()) << name;
     }
     ClassRegistryC registry;
-    registry.scanModules(nullptr);
+    scanModules(registry, nullptr);
     EXPECT_EQ(registry.classCount(), 0);
     EXPECT_EQ(workingDirectory(), before);
 }

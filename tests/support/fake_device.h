@@ -36,20 +36,19 @@ public:
     int initMode = 0, initWidth = 0, initHeight = 0, flushes = 0;
 };
 
-class FakeDeviceClassDescC : public PluginClass::ClassDescC {
+// Registers the fake device under the OpenGL device's class.
+class FakeDeviceClassDescC : public PluginClass::DescribedClassC {
 public:
-    RootObjectC* create() override { return new FakeDeviceC(); }
-    int classType() const override { return CLASS_TYPE_DEVICE; }
-    ClassIdC classId() const override { return CLASS_OPENGL_DEVICEDRIVER; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE); }
-    const char* name() const override { return "OpenGL Device Driver"; }
-    const char* description() const override { return "OpenGL Device Driver"; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return "res://OpenGLDeviceHelp.html"; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
+    FakeDeviceClassDescC()
+        : DescribedClassC({
+              .create = []() -> RootObjectC* { return new FakeDeviceC(); },
+              .classType = CLASS_TYPE_DEVICE,
+              .classId = CLASS_OPENGL_DEVICEDRIVER,
+              .superClassId = SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE),
+              .name = "OpenGL Device Driver",
+              .description = "OpenGL Device Driver",
+              .helpFileName = "res://OpenGLDeviceHelp.html",
+          })
+    {
+    }
 };

@@ -91,20 +91,21 @@ public:
 
 // Registers the fake importer under FAKE_IMPORTER_CLASS, for loading
 // documents that refer to imported files.
-class FakeImporterClassDescC : public PluginClass::ClassDescC {
+class FakeImporterClassDescC : public PluginClass::DescribedClassC {
 public:
-    RootObjectC* create() override { return new (std::nothrow) FakeImporterC(); }
-    int classType() const override { return CLASS_TYPE_IMPORTER; }
-    ClassIdC classId() const override { return FAKE_IMPORTER_CLASS; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_IMAGE); }
-    const char* name() const override { return "Fake Image"; }
-    const char* description() const override { return "Fake Image"; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 1; }
-    const char* extension(int index) const override { return index == 0 ? "img" : nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
+    FakeImporterClassDescC()
+        : DescribedClassC({
+              .create = []() -> RootObjectC* { return new (std::nothrow) FakeImporterC(); },
+              .classType = CLASS_TYPE_IMPORTER,
+              .classId = FAKE_IMPORTER_CLASS,
+              .superClassId = SuperClassIdC(SUPERCLASS_IMAGE),
+              .name = "Fake Image",
+              .description = "Fake Image",
+              .extensions = EXTENSIONS,
+          })
+    {
+    }
+
+private:
+    static constexpr const char* EXTENSIONS[] = {"img"};
 };

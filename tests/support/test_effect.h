@@ -64,31 +64,6 @@ private:
     TestEffectLog* previous_;
 };
 
-class TestEffectC;
-
-class TestEffectClassDescC : public PluginClass::ClassDescC {
-public:
-    RootObjectC* create() override;
-    int classType() const override { return CLASS_TYPE_EFFECT; }
-    ClassIdC classId() const override { return CLASS_TEST_EFFECT; }
-    SuperClassIdC superClassId() const override { return SuperClassIdC(SUPERCLASS_EFFECT); }
-    const char* name() const override { return "Test Effect"; }
-    const char* description() const override { return "Effect for tests"; }
-    const char* authorName() const override { return ""; }
-    const char* rightsNotice() const override { return ""; }
-    const char* webAddress() const override { return ""; }
-    const char* helpFileName() const override { return ""; }
-    int extensionCount() const override { return 0; }
-    const char* extension(int) const override { return nullptr; }
-    int requiredDeviceCount() const override { return 0; }
-    const ClassIdC* requiredDevice(int) const override { return &CLASS_NULL; }
-};
-
-inline TestEffectClassDescC& testEffectClassDesc()
-{
-    static TestEffectClassDescC desc;
-    return desc;
-}
 
 // Gizmo 0 "Transform": "Position" (vector2, id 0), "Rotation" (float, id 1),
 // "Mode" (int with labels, id 2). Gizmo 1 "Source": "Image" (file of an
@@ -151,8 +126,6 @@ public:
         paramChangedAnswer = effect->paramChangedAnswer;
     }
 
-    int save(ChunkWriterC& writer) const override { return saveChunks(writer); }
-    int load(ChunkReaderC& reader) override { return loadChunks(reader); }
     int getGizmoCount() const override { return GIZMO_COUNT; }
     GizmoBaseC* getGizmo(int index) const override
     {
@@ -211,7 +184,15 @@ private:
     Owned<GizmoC> gizmos_[GIZMO_COUNT];
 };
 
-inline RootObjectC* TestEffectClassDescC::create()
+inline PluginClass::DescribedClassC& testEffectClassDesc()
 {
-    return new (std::nothrow) TestEffectC();
+    static PluginClass::DescribedClassC desc({
+        .create = []() -> RootObjectC* { return new (std::nothrow) TestEffectC(); },
+        .classType = CLASS_TYPE_EFFECT,
+        .classId = CLASS_TEST_EFFECT,
+        .superClassId = SuperClassIdC(SUPERCLASS_EFFECT),
+        .name = "Test Effect",
+        .description = "Effect for tests",
+    });
+    return desc;
 }

@@ -8,8 +8,8 @@
 
 #include "document/document.h"
 #include "document/document_text.h"
-#include "platform/message_box.h"
 #include "player/builtin_classes.h"
+#include "player/player.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/commands.h"
@@ -63,12 +63,12 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
-    CapturingMessageBoxSinkC messageBoxes;
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
     scanPluginModules(registry);
     DeviceContextC devices;
     DocumentC document;
+    // The message boxes the load would show are reported, never shown.
     const int status = loadDocument(bytes.data(), bytes.size(), registry, devices, document);
 
     Json json;
@@ -79,7 +79,7 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
     json["errors"] = errors;
     // Load messages quote class and file names from the document.
     Json messages = Json::array();
-    for (const auto& box : messageBoxes.boxes())
+    for (const LoadMessageS& box : document.messages)
         messages.push_back({{"caption", textJson(box.caption)}, {"text", textJson(box.text)}});
     json["messages"] = messages;
     json.update(documentToJson(document, devices, tick));
@@ -90,9 +90,10 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
         printOutline(json, 0, std::cout);
 
     if (status != 0) {
-        for (const auto& box : messageBoxes.boxes())
-            std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), documentTextToUtf8(box.text).c_str());
-        if (messageBoxes.boxes().empty())
+        for (const LoadMessageS& box : document.messages)
+            std::fprintf(stderr, "%s: %s\n", documentTextToUtf8(box.caption).c_str(),
+                         documentTextToUtf8(box.text).c_str());
+        if (document.messages.empty())
             std::fprintf(stderr, "corvalux dump: the document did not load (code %d)\n", status);
     }
     return status;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/module_scan.h"
 #include "plugin/class_registry.h"
 
 namespace {
@@ -28,5 +29,5 @@ void addPluginsOption(CLI::App& app)
 void scanPluginModules(ClassRegistryC& registry)
 {
     for (const std::string& directory : pluginDirectories())
-        registry.scanModules(directory.c_str());
+        scanModules(registry, directory.c_str());
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "composition/root_object.h"
 #include "document/file_list.h"
 #include "document/importable.h"
 #include "importers/image/image_importer.h"
@@ -11,6 +10,7 @@
 #include "importers/image/texture_builder.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
+#include "plugin/root_object.h"
 
 namespace {
 

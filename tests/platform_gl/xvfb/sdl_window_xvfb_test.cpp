@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "zx-xvfb-window-test";
+constexpr const char* TITLE = "zx-xvfb-window-test";
 
 struct SeenS {
     int characters27 = 0;
@@ -70,7 +70,7 @@ TEST_F(SdlWindowUnderX, WindowOpensSwapsAndEscapeArrivesAsCharacter27)
 {
     SeenS seen;
     GLWindowDescS desc;
-    desc.title = kTitle;
+    desc.title = TITLE;
     desc.width = 320;
     desc.height = 240;
     desc.procedure = deviceLikeProc;
@@ -104,7 +104,7 @@ TEST_F(SdlWindowUnderX, WindowOpensSwapsAndEscapeArrivesAsCharacter27)
         found = message.message == WM_APP + 1 && message.wParam == 3 && message.lParam == 4;
     EXPECT_TRUE(found);
 
-    std::string command = std::string("xdotool search --sync --name '^") + kTitle + "$' key --window %1 Escape";
+    std::string command = std::string("xdotool search --sync --name '^") + TITLE + "$' key --window %1 Escape";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_TRUE(pumpUntilStop(window.get(), std::chrono::seconds(10)));
     EXPECT_EQ(seen.keyDowns, 1);

@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "plugin/plugin_module.h"
+#include "modules/plugin_module.h"
 #include "support/test_effect.h"
 
 namespace {

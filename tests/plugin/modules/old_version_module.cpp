@@ -1,6 +1,6 @@
 // A module of an older interface (1.0), with plain C entry points: it
 // loads, and is turned away.
-#include "plugin/plugin_module.h"
+#include "modules/plugin_module.h"
 
 extern "C" {
 int get_classdesc_count() { return 0; }

@@ -1,6 +1,6 @@
 // A module with its entry points as C++ functions and three descriptor
 // slots, the middle one empty; its classes need no code of the program.
-#include "plugin/plugin_module.h"
+#include "modules/plugin_module.h"
 #include "plugin/test_support_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/audio/music_clock.h"
+#include "platform/audio/smoothed_clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,21 +9,21 @@ namespace {
 // off; with the integral one at twice its value the loop is critically
 // damped. Both are long against the callback period, so the steps of the
 // sample estimate at each callback reach the picture some 50 times smaller.
-constexpr double kProportionalMs = 250.0;
-constexpr double kIntegralMs = 500.0;
+constexpr double PROPORTIONAL_MS = 250.0;
+constexpr double INTEGRAL_MS = 500.0;
 // Real devices run within a few hundred ppm of nominal; SDL's dummy driver,
 // which just sleeps between buffers, runs up to 2% slow on a busy machine.
-constexpr double kMaxRateCorrection = 0.05;
+constexpr double MAX_RATE_CORRECTION = 0.05;
 // A correction never makes the clock run slower or faster than this fraction
 // of real time, so it is never seen as a jump.
-constexpr double kMaxSlew = 0.1;
+constexpr double MAX_SLEW = 0.1;
 // Beyond this the estimate is not noise but an event (an underrun, a stalled
 // or a much faster device): the clock jumps forward at once, or holds until
 // the samples catch up.
-constexpr double kResyncMs = 100.0;
+constexpr double RESYNC_MS = 100.0;
 // Reads further apart than this carry too little information for the loop;
 // the next one just takes the sample estimate.
-constexpr double kMaxReadGapMs = 250.0;
+constexpr double MAX_READ_GAP_MS = 250.0;
 
 double nsToMs(std::int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 
@@ -97,19 +97,19 @@ double MusicClockC::positionMs(std::int64_t nowNs)
 
 double MusicClockC::advance(double dtMs, double sampleMs)
 {
-    if (dtMs > kMaxReadGapMs)
+    if (dtMs > MAX_READ_GAP_MS)
         return sampleMs;
     const double predictedMs = reportedMs_ + dtMs * (1.0 + rate_);
     const double errorMs = sampleMs - predictedMs;
     // Far off, the samples are taken as they are (never backwards: the
     // caller keeps the larger).
-    if (std::fabs(errorMs) > kResyncMs)
+    if (std::fabs(errorMs) > RESYNC_MS)
         return sampleMs;
 
-    const double rate = std::clamp(rate_ + errorMs * dtMs / (kIntegralMs * kIntegralMs), -kMaxRateCorrection,
-                                   kMaxRateCorrection);
-    const double advanceMs = dtMs * (1.0 + rate) + errorMs * dtMs / kProportionalMs;
-    const double slewedMs = std::clamp(advanceMs, dtMs * (1.0 - kMaxSlew), dtMs * (1.0 + kMaxSlew));
+    const double rate = std::clamp(rate_ + errorMs * dtMs / (INTEGRAL_MS * INTEGRAL_MS), -MAX_RATE_CORRECTION,
+                                   MAX_RATE_CORRECTION);
+    const double advanceMs = dtMs * (1.0 + rate) + errorMs * dtMs / PROPORTIONAL_MS;
+    const double slewedMs = std::clamp(advanceMs, dtMs * (1.0 - MAX_SLEW), dtMs * (1.0 + MAX_SLEW));
     // While the slew limit works off a large offset the error says nothing
     // about the device's speed: learning from it would overshoot afterwards.
     if (slewedMs == advanceMs)

@@ -1,4 +1,4 @@
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 
 #include <cstdio>
 
@@ -18,8 +18,8 @@ struct MusicStateS {
 
 MusicStateS g_music;
 
-constexpr int kMixRate = 44100;
-constexpr int kMaxChannels = 32;
+constexpr int MIX_RATE = 44100;
+constexpr int MAX_CHANNELS = 32;
 
 // Diagnostics are formatted into a fixed buffer, so a long text is cut
 // rather than allocated.
@@ -41,7 +41,7 @@ std::string musicBareFileName(const std::string& path)
 bool openMusic(const void* data, std::size_t size, const std::string& fileName)
 {
     soundSetOutput(SOUND_OUTPUT_SDL);
-    if (!soundInit(kMixRate, kMaxChannels, 0)) {
+    if (!soundInit(MIX_RATE, MAX_CHANNELS, 0)) {
         showMessageBox("FMOD Error", soundErrorText(soundGetError()));
         return false;
     }

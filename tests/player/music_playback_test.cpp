@@ -13,7 +13,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
-#include "player/music_clock.h"
+#include "player/music_playback.h"
 
 namespace {
 

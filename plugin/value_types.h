@@ -17,10 +17,12 @@ struct Vector3C {
 struct ColorC {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
 
+    // Four bytes 0–255 scaled by 1/255 (scene materials store colours so).
     static ColorC fromBytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
         constexpr float scale = 1.0f / 255.0f;
         return {r * scale, g * scale, b * scale, a * scale};
     }
+
     friend bool operator==(const ColorC&, const ColorC&) = default;
 };

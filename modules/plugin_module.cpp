@@ -1,4 +1,4 @@
-#include "plugin/plugin_module.h"
+#include "modules/plugin_module.h"
 
 #include "platform/debug_output.h"
 #include "platform/shared_library.h"

@@ -1,4 +1,4 @@
-#include "platform/audio/music_clock.h"
+#include "platform/audio/smoothed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kBuffer = 1024;
-constexpr double kBufferMs = kBuffer * 1000.0 / kRate;
-constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int RATE = 44100;
+constexpr int BUFFER = 1024;
+constexpr double BUFFER_MS = BUFFER * 1000.0 / RATE;
+constexpr double FRAME_MS = 1000.0 / 60.0;
 
 std::int64_t ns(double ms) { return static_cast<std::int64_t>(std::llround(ms * 1e6)); }
 
@@ -33,13 +33,13 @@ struct DeviceC {
     double callbackJitterMs = 0.0;
     double stallAfterMs = 1e30;
     double stallMs = 0.0;
-    double readEveryMs = kFrameMs;
+    double readEveryMs = FRAME_MS;
 
     std::vector<ReadingC> run(MusicClockC& clock, double untilMs, std::uint32_t seed = 1) const
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> jitter(-callbackJitterMs, callbackJitterMs);
-        const double periodMs = kBufferMs / speed;
+        const double periodMs = BUFFER_MS / speed;
         const double firstMs = 10.0;
         // The device stalls when a buffer runs out: at a callback.
         const double stallStartMs =
@@ -62,7 +62,7 @@ struct DeviceC {
         double nextArrival = dueMs(0) + jitter(random);
         for (double t = readEveryMs; t < untilMs; t += readEveryMs) {
             while (nextArrival <= t) {
-                clock.onCallback((next + 1) * kBuffer, ns(nextArrival));
+                clock.onCallback((next + 1) * BUFFER, ns(nextArrival));
                 ++next;
                 nextArrival = std::max(dueMs(next) + jitter(random), nextArrival);
             }
@@ -110,7 +110,7 @@ TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
     for (const Case& c : {Case{"exact", 1.0, 0.0}, Case{"jittery callbacks", 1.0, 3.0},
                           Case{"fast device", 1.015, 0.5}, Case{"slow device", 0.98, 0.5}}) {
         SCOPED_TRACE(c.name);
-        MusicClockC clock(kRate, kBuffer);
+        MusicClockC clock(RATE, BUFFER);
         clock.restart(0);
         DeviceC device;
         device.speed = c.speed;
@@ -118,7 +118,7 @@ TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
         const auto readings = device.run(clock, 20000.0);
         expectNeverBackwards(readings);
         // No trace of the 23 ms callback steps in the picture's time.
-        EXPECT_LT(worstStepError(readings, 100.0), 0.5 + 0.5 * std::fabs(c.speed - 1.0) * kFrameMs * 10);
+        EXPECT_LT(worstStepError(readings, 100.0), 0.5 + 0.5 * std::fabs(c.speed - 1.0) * FRAME_MS * 10);
         // Settled: the clock tells what the device has played.
         EXPECT_LT(worstOffset(readings, 5000.0), 1.0 + c.callbackJitterMs / 2);
         EXPECT_LT(std::fabs(readings.back().clockMs - readings.back().heardMs), 1.0);
@@ -127,12 +127,12 @@ TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
 
 TEST(MusicClock, HoldsAtTheStartUntilTheDeviceTakesTheFirstBuffer)
 {
-    MusicClockC clock(kRate, kBuffer);
-    clock.restart(kRate); // a second into the music
+    MusicClockC clock(RATE, BUFFER);
+    clock.restart(RATE); // a second into the music
     EXPECT_EQ(clock.positionMs(ns(5.0)), 1000.0);
     EXPECT_EQ(clock.positionMs(ns(50.0)), 1000.0);
 
-    clock.onCallback(kRate + kBuffer, ns(60.0));
+    clock.onCallback(RATE + BUFFER, ns(60.0));
     // The first buffer has only just been queued: nothing of it heard yet.
     EXPECT_NEAR(clock.positionMs(ns(60.0)), 1000.0, 1e-9);
     EXPECT_NEAR(clock.positionMs(ns(70.0)), 1010.0, 1.0);
@@ -147,7 +147,7 @@ TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
     // A late callback, a lost buffer or two, a hung device.
     for (const Case& c : {Case{10.0, true}, Case{60.0, false}, Case{2000.0, false}}) {
         SCOPED_TRACE(c.stallMs);
-        MusicClockC clock(kRate, kBuffer);
+        MusicClockC clock(RATE, BUFFER);
         clock.restart(0);
         DeviceC device;
         device.stallAfterMs = 2000.0;
@@ -158,12 +158,12 @@ TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
             const ReadingC& r = readings[i];
             // At most a buffer past the end of what the device was given,
             // which is at most a buffer past what it played.
-            ASSERT_LE(r.clockMs - r.heardMs, 2 * kBufferMs + 0.5) << "at " << r.timeMs << " ms";
+            ASSERT_LE(r.clockMs - r.heardMs, 2 * BUFFER_MS + 0.5) << "at " << r.timeMs << " ms";
             // Slows down or waits; never rushes.
-            ASSERT_LE(r.clockMs - readings[i - 1].clockMs, 1.1 * kFrameMs + 1e-6) << "at " << r.timeMs << " ms";
+            ASSERT_LE(r.clockMs - readings[i - 1].clockMs, 1.1 * FRAME_MS + 1e-6) << "at " << r.timeMs << " ms";
         }
         if (c.smooth) {
-            EXPECT_LT(worstStepError(readings, 100.0), 0.1 * kFrameMs + 1e-6);
+            EXPECT_LT(worstStepError(readings, 100.0), 0.1 * FRAME_MS + 1e-6);
         }
         EXPECT_LT(worstOffset(readings, 2000.0 + c.stallMs + 3000.0), 1.0);
     }
@@ -172,15 +172,15 @@ TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
 TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)
 {
     // SDL's disk driver without its delay: a buffer every 0.1 ms.
-    MusicClockC clock(kRate, kBuffer);
+    MusicClockC clock(RATE, BUFFER);
     clock.restart(0);
     double last = 0.0;
     std::int64_t handed = 0;
     for (int read = 1; read <= 60; ++read) {
-        const double now = read * kFrameMs;
-        while (handed < static_cast<std::int64_t>(now * 10) * kBuffer) {
-            handed += kBuffer;
-            clock.onCallback(handed, ns(static_cast<double>(handed / kBuffer) / 10));
+        const double now = read * FRAME_MS;
+        while (handed < static_cast<std::int64_t>(now * 10) * BUFFER) {
+            handed += BUFFER;
+            clock.onCallback(handed, ns(static_cast<double>(handed / BUFFER) / 10));
         }
         const double position = clock.positionMs(ns(now));
         ASSERT_GE(position, last);
@@ -188,12 +188,12 @@ TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)
     }
     // 1 s of reads: about 10000 buffers heard, 232 s of music.
     EXPECT_GT(last, 200000.0);
-    EXPECT_NEAR(last, clock.samplePositionMs(ns(60 * kFrameMs)), 1.0);
+    EXPECT_NEAR(last, clock.samplePositionMs(ns(60 * FRAME_MS)), 1.0);
 }
 
 TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
 {
-    MusicClockC clock(kRate, kBuffer);
+    MusicClockC clock(RATE, BUFFER);
     clock.restart(0);
     DeviceC device;
     device.speed = 1.01;
@@ -205,21 +205,21 @@ TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
 
 TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
 {
-    MusicClockC clock(kRate, kBuffer);
+    MusicClockC clock(RATE, BUFFER);
     clock.restart(0);
     DeviceC device;
     const auto before = device.run(clock, 3000.0);
     ASSERT_GT(before.back().clockMs, 2900.0);
 
     // Back to 0.5 s: the new start is taken at once, however far back.
-    clock.restart(kRate / 2);
+    clock.restart(RATE / 2);
     EXPECT_EQ(clock.positionMs(ns(3010.0)), 500.0);
-    clock.onCallback(kRate / 2 + kBuffer, ns(3020.0));
+    clock.onCallback(RATE / 2 + BUFFER, ns(3020.0));
     EXPECT_NEAR(clock.positionMs(ns(3030.0)), 510.0, 1.0);
 
     clock.stop();
     const double frozen = clock.positionMs(ns(3040.0));
-    clock.onCallback(kRate / 2 + 2 * kBuffer, ns(3045.0));
+    clock.onCallback(RATE / 2 + 2 * BUFFER, ns(3045.0));
     EXPECT_EQ(clock.positionMs(ns(4000.0)), frozen);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-namespace PluginClass {
-class ClassDescC;
-}
+#include "plugin/class_registry.h"
 
 // The names of the four entry points of a plug-in module, as global C++
 // functions (first choice, under the compiler's decorated names) and as plain
@@ -21,10 +19,10 @@ inline constexpr int PLUGIN_API_VERSION = 6;
 // One loaded plug-in module: a shared library whose four entry points hand
 // out its class descriptors. The descriptors stay owned by the module and
 // are valid while it is loaded; destroying the module unloads the library.
-class PluginModuleC {
+class PluginModuleC : public LoadedModuleC {
 public:
     PluginModuleC() = default;
-    virtual ~PluginModuleC();
+    ~PluginModuleC() override;
     PluginModuleC(const PluginModuleC&) = delete;
     PluginModuleC& operator=(const PluginModuleC&) = delete;
 
