@@ -150,8 +150,8 @@ public:
             WindowMessageS message;
             if (peekMessage(nullptr, message, PM_REMOVE)) {
                 if (message.window == window_.get()) {
-                    if (message.message == WM_KEYDOWN)
-                        translateMessage(message);
+                    // Not translated: translateMessage would queue Backspace's
+                    // character behind the characters typed after it.
                     handle(message);
                 } else if (!modalChild_ || message.message == WM_PAINT) {
                     // The owner only repaints while its modal child is open.
@@ -463,7 +463,9 @@ private:
             command(IDCANCEL, BN_CLICKED);
             return;
         case VK_SPACE:
-            if (focused && !isEdit(*focused) && focused->kind != KindE::ComboBox && !repeat) {
+            if (focused && isEdit(*focused)) {
+                typeInto(*focused, ' ');
+            } else if (focused && focused->kind != KindE::ComboBox && !repeat) {
                 spaceDown_ = true;
                 setPressed(focus_);
             }
@@ -494,18 +496,19 @@ private:
             click(pressed);
     }
 
+    // Typed text; the space and Backspace come as keys.
     void onChar(unsigned character)
     {
         if (focus_ < 0 || !isEdit(at(focus_)) || dropped_ >= 0)
             return;
-        ControlS& edit = at(focus_);
-        if (character == VK_BACK) {
-            if (edit.caret > 0)
-                edit.text.erase(static_cast<std::size_t>(--edit.caret), 1);
-        } else if (character >= 0x20 && character != 0x7F && character <= 0xFF) {
-            edit.text.insert(edit.text.begin() + edit.caret, static_cast<char>(character));
-            ++edit.caret;
-        }
+        if (character > 0x20 && character != 0x7F && character <= 0xFF)
+            typeInto(at(focus_), static_cast<char>(character));
+    }
+
+    void typeInto(ControlS& edit, char character)
+    {
+        edit.text.insert(edit.text.begin() + edit.caret, character);
+        ++edit.caret;
         paint();
     }
 
@@ -517,6 +520,10 @@ private:
         case VK_RIGHT: edit.caret = std::min(length, edit.caret + 1); break;
         case VK_HOME: edit.caret = 0; break;
         case VK_END: edit.caret = length; break;
+        case VK_BACK:
+            if (edit.caret > 0)
+                edit.text.erase(static_cast<std::size_t>(--edit.caret), 1);
+            break;
         case VK_DELETE:
             if (edit.caret < length)
                 edit.text.erase(static_cast<std::size_t>(edit.caret), 1);

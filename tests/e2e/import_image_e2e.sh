@@ -14,9 +14,9 @@ corvalux=$2
 work=$3
 data=$4
 
-if [[ -n ${ASAN_OPTIONS:-} ]]; then
-  export ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0
-fi
+# In a sanitizer build the leak check at exit trips over the X and D-Bus
+# libraries that SDL loads; the memory checks stay on.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export ZENTAVOX_MESSAGE_BOXES=stderr
 
 out=$work/import_$case_name.out
