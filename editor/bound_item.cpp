@@ -1,7 +1,6 @@
 #include "editor/bound_item.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -122,7 +121,6 @@ void storeText(const BoundItemS& item, const char* text)
     if (!item.variable || !text)
         return;
     if (item.kind == BoundKindE::Integer) {
-        errno = 0;
         const long long value = std::strtoll(text, nullptr, 10);
         intVariable(item) = static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
     } else if (item.kind == BoundKindE::Double) {

@@ -5,12 +5,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/debug_output.h"
