@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# `corvalux import-image --interactive` from the outside, one case per run:
+# The property dialogs from the outside (`corvalux import-image --interactive`
+# and a probe program), one case per run:
 #
-#   import_image_e2e.sh CASE CORVALUX WORK_DIR DATA_DIR
+#   property_dialogs_e2e.sh CASE CORVALUX WORK_DIR DATA_DIR [PROBE]
 #
 # The settings dialog is shown on a virtual X server of the script's own
 # (Xvfb) and driven with xdotool, by mouse or keyboard; the picture's project
 # entry that the tool prints must hold what was chosen. Positions are window
 # coordinates of the dialog's controls: the JPG and PNG layouts at 300 dialog
-# units wide, 1.5 pixels a unit across and 1.625 down.
+# units wide, 1.5 pixels a unit across and 1.625 down. Two cases show other
+# property dialogs through a probe program instead: a colour button with its
+# chooser, and the scene importer's reload question.
 set -u
 case_name=$1
 corvalux=$2
 work=$3
 data=$4
+probe=${5:-}
 
 # In a sanitizer build the leak check at exit trips over the X and D-Bus
 # libraries that SDL loads; the memory checks stay on.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export ZENTAVOX_MESSAGE_BOXES=stderr
 
-out=$work/import_$case_name.out
-err=$work/import_$case_name.err
+out=$work/dialog_$case_name.out
+err=$work/dialog_$case_name.err
 jpg=$data/jpeg/testorig.jpg
 png=$data/png/basn2c08.png
 pid=
@@ -37,21 +41,26 @@ fail() {
 
 start_xvfb() {
   local number= i
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/import_$case_name.display" \
-    2>"$work/import_$case_name.xvfb" &
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/dialog_$case_name.display" \
+    2>"$work/dialog_$case_name.xvfb" &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null' EXIT
   for ((i = 0; i < 100; i++)); do
-    number=$(head -n 1 "$work/import_$case_name.display")
+    number=$(head -n 1 "$work/dialog_$case_name.display")
     [[ -n $number ]] && break
     sleep 0.1
   done
-  [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/import_$case_name.xvfb")"
+  [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/dialog_$case_name.xvfb")"
   export DISPLAY=:$number
 }
 
 start() {
   "$corvalux" import-image "$@" >"$out" 2>"$err" &
+  pid=$!
+}
+
+start_probe() {
+  "$probe" "$1" >"$out" 2>"$err" &
   pid=$!
 }
 
@@ -69,7 +78,7 @@ finish() {
   fail "still running after 10 s"
 }
 
-# The dialog's window goes to `d`.
+# The shown window named $1 goes to `d`.
 dialog() {
   local deadline=$((SECONDS + 15))
   d=
@@ -103,7 +112,7 @@ expect_entry() {
 }
 
 case $case_name in
-jpg_mouse)
+import_jpg_mouse)
   start_xvfb
   start "$jpg" --interactive
   dialog "JPG Settings \\[$jpg\\]"
@@ -116,7 +125,7 @@ jpg_mouse)
   click 278 250  # OK
   expect_entry '"mipmap":"BUILD","transparency":"STENCIL","stencil":[255,7,0]'
   ;;
-jpg_keyboard)
+import_jpg_keyboard)
   start_xvfb
   start "$jpg" --interactive
   dialog "JPG Settings"
@@ -126,7 +135,7 @@ jpg_keyboard)
   keys Return
   expect_entry '"mipmap":"BUILD","transparency":"STENCIL","stencil":[12,0,0]'
   ;;
-jpg_cancel)
+import_jpg_cancel)
   start_xvfb
   start "$jpg" --interactive
   dialog "JPG Settings"
@@ -134,7 +143,7 @@ jpg_cancel)
   keys Escape
   expect_entry '"mipmap":"NO","transparency":"SOLID","stencil":[0,0,0]'
   ;;
-png_list)
+import_png_list)
   start_xvfb
   start "$png" --interactive
   dialog "PNG Settings \\[$png\\]"
@@ -145,7 +154,30 @@ png_list)
   click 280 286  # OK
   expect_entry '"transparency":"ALPHA","stencil":[0,0,0],"gamma":2.5,"orientation":0'
   ;;
-no_display)
+color_chooser)
+  start_xvfb
+  start_probe color
+  dialog "Colour probe"
+  owner=$d
+  click 120 30   # the colour button opens the chooser
+  dialog "^Color$"
+  click 39 50    # basic colour: red
+  click 214 174  # OK
+  d=$owner
+  click 147 72   # OK
+  finish
+  grep -q 'result 1 colour 0000FF' "$out" || fail "red was not chosen"
+  ;;
+reload_question)
+  start_xvfb
+  start_probe reload
+  dialog "Custom attributes setup"
+  click 30 87    # "Do not ask next time"
+  click 233 62   # "Yes"
+  finish
+  grep -q 'result 1 dont-ask 1' "$out" || fail "the answer or the check box was lost"
+  ;;
+import_no_display)
   unset DISPLAY WAYLAND_DISPLAY
   "$corvalux" import-image "$jpg" --interactive >"$out" 2>"$err"
   rc=$?
