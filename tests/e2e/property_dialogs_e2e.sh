@@ -22,6 +22,8 @@ probe=${5:-}
 # libraries that SDL loads; the memory checks stay on.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export ZENTAVOX_MESSAGE_BOXES=stderr
+# A dialog that cannot be shown says why on standard error.
+export ZENTAVOX_DEBUG=1
 
 out=$work/dialog_$case_name.out
 err=$work/dialog_$case_name.err
