@@ -43,7 +43,8 @@ fail() {
 
 start_xvfb() {
   local number= i
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/dialog_$case_name.display" \
+  # -noreset: the server must not reset when the check below disconnects.
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/dialog_$case_name.display" \
     2>"$work/dialog_$case_name.xvfb" &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null' EXIT
@@ -54,6 +55,13 @@ start_xvfb() {
   done
   [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/dialog_$case_name.xvfb")"
   export DISPLAY=:$number
+  # The number comes a moment before the server takes connections on a busy
+  # machine; the program would find no display.
+  for ((i = 0; i < 100; i++)); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "Xvfb :$number takes no connections"
 }
 
 start() {
