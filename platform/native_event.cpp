@@ -59,5 +59,8 @@ void postNativeEvent(const NativeEventS& event)
     case NativeEventKindE::Expose:
         postMessage(window, WM_PAINT, 0, 0);
         break;
+    case NativeEventKindE::Text:
+        postMessage(window, WM_CHAR, event.character, 1);
+        break;
     }
 }

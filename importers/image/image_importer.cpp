@@ -151,6 +151,8 @@ bool ImageImporterC::import(const char* path, ImportHostI* host)
     path_ = path;
     stored_ = std::make_shared<const BytesT>(std::move(bytes));
     image_.freeData();
+    if (askSettings_)
+        askSettings(path);
     return decodeStored();
 }
 

@@ -62,8 +62,13 @@ public:
     // Components outside 0-255 are clamped.
     void setStencilColor(int32_t r, int32_t g, int32_t b);
     int32_t getStencilRed() const { return stencil_[0]; }
+    int32_t getStencilGreen() const { return stencil_[1]; }
     int32_t getStencilBlue() const { return stencil_[2]; }
     void setFileName(const std::string& path) { path_ = path; }
+    // An authoring tool lets the author choose the settings in the
+    // importer's dialog when a file is imported; off by default, so that
+    // documents built from project files take them from there.
+    void setAskSettingsOnImport(bool ask) { askSettings_ = ask; }
 
     bool isLoaded() const { return loaded_; }
     int32_t getDataHeight() const { return image_.height; }
@@ -90,6 +95,8 @@ protected:
     // The settings chunk (0x2000); the layouts differ between the classes.
     virtual int saveSettings(ChunkWriterC& writer) const = 0;
     virtual int loadSettings(ChunkReaderC& reader) = 0;
+    // Shows the settings dialog for a file being imported.
+    virtual void askSettings(const char* path) {}
     // Puts the importer's settings process-wide before an upload.
     virtual void installSettings();
     // Uploads image_ into the bound texture object.
@@ -109,6 +116,7 @@ protected:
     int32_t pictureHeight_ = 0;
     std::string path_;
     bool loaded_ = false;
+    bool askSettings_ = false;
 
 private:
     int loadData(ChunkReaderC& reader);

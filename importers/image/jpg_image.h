@@ -25,6 +25,7 @@ protected:
     bool decode() override;
     int saveSettings(ChunkWriterC& writer) const override;
     int loadSettings(ChunkReaderC& reader) override;
+    void askSettings(const char* path) override;
 
 private:
     // Stored in the document and kept, never used.

@@ -17,6 +17,9 @@ inline constexpr DialogColorS DARK_SHADOW{64, 64, 64};
 inline constexpr DialogColorS WINDOW{255, 255, 255};
 inline constexpr DialogColorS TEXT{0, 0, 0};
 inline constexpr DialogColorS FRAME{0, 0, 0};
+inline constexpr DialogColorS SELECTION{10, 36, 106};
+inline constexpr DialogColorS SELECTED_TEXT{255, 255, 255};
+inline constexpr DialogColorS INFO{255, 255, 225};
 } // namespace DialogColors
 
 struct ControlLookS {
@@ -37,3 +40,34 @@ void paintCheckBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* t
 
 // Where paintCheckBox puts the box (tests look for the tick in it).
 DialogRectS checkBoxSquare(const DialogRectS& rect);
+
+// Radio button: a 12 × 12 circle at the left, a dot in it when checked.
+void paintRadioButton(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, const ControlLookS& look,
+                      const DialogFontC& font);
+// Where paintRadioButton puts the circle's square.
+DialogRectS radioCircleSquare(const DialogRectS& rect);
+
+enum class TextAlignE { Left, Centre, Right };
+
+// Static text on the face, from the top left (no wrapping).
+void paintStaticText(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, TextAlignE align,
+                     const ControlLookS& look, const DialogFontC& font);
+// Group box: an etched frame whose top edge runs through the title.
+void paintGroupBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, const ControlLookS& look,
+                   const DialogFontC& font);
+// Single-line edit: a sunken white field; the caret (a character index)
+// is drawn when focused. `scroll` pixels of the text are hidden on the left.
+void paintEditBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, TextAlignE align, int caret,
+                  int scroll, const ControlLookS& look, const DialogFontC& font);
+// Where the text of an edit starts (inside its edge and margin).
+DialogRectS editTextArea(const DialogRectS& rect);
+// Drop-down list, closed: the selected entry and the arrow button.
+void paintComboBox(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, const ControlLookS& look,
+                   const DialogFontC& font);
+// The dropped list under a drop-down list: one row per entry, `highlight`
+// drawn selected.
+void paintDroppedList(DialogCanvasC& canvas, const DialogRectS& rect, const char* const* entries, int count,
+                      int highlight, int rowHeight, const DialogFontC& font);
+// A tooltip: black text on pale yellow in a black frame, sized to the text.
+DialogRectS toolTipRect(int x, int y, const char* text, const DialogFontC& font);
+void paintToolTip(DialogCanvasC& canvas, const DialogRectS& rect, const char* text, const DialogFontC& font);

@@ -105,6 +105,34 @@ bool translateWindowEvent(const SDL_WindowEvent& window, NativeEventS& event)
     return true;
 }
 
+// Typed text, one WM_CHAR a character. Characters outside Latin-1 have no
+// 8-bit form and are dropped; the space comes from translateMessage with the
+// other keys that type the same character whatever the modifiers.
+void postText(const SDL_TextInputEvent& text)
+{
+    NativeEventS event;
+    event.kind = NativeEventKindE::Text;
+    event.window = findSdlWindow(text.windowID);
+    const auto* c = reinterpret_cast<const unsigned char*>(text.text);
+    while (*c) {
+        unsigned code = *c;
+        int length = 1;
+        if (code >= 0xC0 && code < 0xE0 && (c[1] & 0xC0) == 0x80) {
+            code = ((code & 0x1F) << 6) | (c[1] & 0x3F);
+            length = 2;
+        } else if (code >= 0x80) {
+            while (c[length] && (c[length] & 0xC0) == 0x80)
+                ++length;
+            code = 0x100; // longer sequences are outside Latin-1
+        }
+        c += length;
+        if (code < 0x100 && code >= 0x20 && code != ' ' && code != 0x7F) {
+            event.character = static_cast<unsigned char>(code);
+            postNativeEvent(event);
+        }
+    }
+}
+
 bool translate(const SDL_Event& sdl, NativeEventS& event)
 {
     switch (sdl.type) {
@@ -145,6 +173,10 @@ void pumpSdlEvents(void*)
         if (sdl.type == SDL_QUIT) {
             if (!postCloseToAllSdlWindows())
                 std::exit(130);
+            continue;
+        }
+        if (sdl.type == SDL_TEXTINPUT) {
+            postText(sdl.text);
             continue;
         }
         NativeEventS event;

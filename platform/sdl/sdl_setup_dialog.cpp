@@ -3,8 +3,6 @@
 // onto a window of the GL window layer.
 #include <SDL2/SDL.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -18,6 +16,7 @@
 #include "platform/sdl/dialog_canvas.h"
 #include "platform/sdl/dialog_controls.h"
 #include "platform/sdl/dialog_font.h"
+#include "platform/sdl/dialog_present.h"
 #include "platform/setup_dialog.h"
 
 namespace {
@@ -513,32 +512,11 @@ private:
 
     void paint()
     {
-        if (!window_ || !visible_ || !window_->makeCurrent())
+        if (!window_ || !visible_)
             return;
         DialogCanvasC canvas(width_, height_);
         render(canvas);
-
-        // OpenGL's rows go up from the bottom.
-        std::vector<std::uint8_t> bottomUp(canvas.pixels(), canvas.pixels() + width_ * height_ * 4);
-        const std::size_t stride = static_cast<std::size_t>(width_) * 4;
-        for (int row = 0; row < height_; ++row)
-            std::copy_n(canvas.pixels() + static_cast<std::size_t>(height_ - 1 - row) * stride, stride,
-                        &bottomUp[static_cast<std::size_t>(row) * stride]);
-
-        const DisplaySizeS client = window_->clientSize();
-        glViewport(0, 0, client.width, client.height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, client.width, 0, client.height, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelZoom(1.0f, 1.0f);
-        glRasterPos2i(0, client.height - height_);
-        glDrawPixels(width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        window_->swapBuffers();
+        presentDialogCanvas(*window_, canvas);
     }
 
     DialogProcT procedure_;

@@ -33,6 +33,14 @@ NativeEventS resize(int width, int height)
     return event;
 }
 
+NativeEventS typed(unsigned char character)
+{
+    NativeEventS event;
+    event.kind = NativeEventKindE::Text;
+    event.character = character;
+    return event;
+}
+
 NativeEventS plain(NativeEventKindE kind)
 {
     NativeEventS event;
@@ -65,6 +73,7 @@ TEST(NativeEvents, EachEventBecomesItsWindowMessage)
         {"close", plain(NativeEventKindE::Close), {nullptr, WM_CLOSE, 0, 0}},
         {"resize", resize(853, 480), {nullptr, WM_SIZE, SIZE_RESTORED, makeLParam(853, 480)}},
         {"expose", plain(NativeEventKindE::Expose), {nullptr, WM_PAINT, 0, 0}},
+        {"typed 8-bit character", typed(0xE9), {nullptr, WM_CHAR, 0xE9, 1}},
     };
     WindowC window;
     for (CaseS& c : cases) {

@@ -9,4 +9,5 @@ class App;
 void addBuildCommand(CLI::App& app, int& exitCode);
 void addChunksCommand(CLI::App& app, int& exitCode);
 void addDumpCommand(CLI::App& app, int& exitCode);
+void addImportImageCommand(CLI::App& app, int& exitCode);
 void addRenderCommand(CLI::App& app, int& exitCode);

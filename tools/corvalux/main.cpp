@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     addBuildCommand(app, exitCode);
     addChunksCommand(app, exitCode);
     addDumpCommand(app, exitCode);
+    addImportImageCommand(app, exitCode);
     addRenderCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
