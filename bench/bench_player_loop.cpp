@@ -13,6 +13,8 @@
 
 #include "bench/support/allocation_counter.h"
 #include "composition/composition.h"
+#include "device/device_classes.h"
+#include "device/null_device.h"
 #include "document/chunk_writer.h"
 #include "document/document.h"
 #include "document/file_list.h"
@@ -27,40 +29,6 @@
 #include "plugin/device_driver.h"
 
 namespace {
-
-// A device that draws nothing: what is left is the loop itself.
-class NullDeviceC : public DeviceDriverC {
-public:
-    NullDeviceC* create() override { return new NullDeviceC(); }
-    SuperClassIdC getSuperClassId() const override { return SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE); }
-    ClassIdC getClassId() const override { return CLASS_OPENGL_DEVICEDRIVER; }
-    const char* getName() const override { return "OpenGL Device Driver"; }
-    bool init(WindowHandleT, int, int, int, int, int, DeviceFeedbackC*) override { return true; }
-    void destroyWindow() override {}
-    void flush() override {}
-    void activate() override {}
-    WindowHandleT getWindow() const override { return const_cast<WindowC*>(&window_); }
-    bool configure() override { return false; }
-    bool setFullScreen(int, int, int) override { return false; }
-    bool setWindowed() override { return false; }
-    void clear(uint32_t, const ColorC&, float, int) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void saveState() override {}
-    void restoreState() override {}
-    void setSize(int, int, int, int) override {}
-
-private:
-    WindowC window_;
-};
-
-PluginClass::DescribedClassC g_nullDeviceClass({
-    .create = []() -> RootObjectC* { return new NullDeviceC(); },
-    .classType = CLASS_TYPE_DEVICE,
-    .classId = CLASS_OPENGL_DEVICEDRIVER,
-    .superClassId = SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE),
-    .name = "OpenGL Device Driver",
-});
 
 // A 640 × 480 composition without layers, with the OpenGL device chunk.
 std::vector<uint8_t> emptyDemo()
@@ -120,7 +88,7 @@ void preparePlayer(PlayerC& player, DeviceKindE kind, const std::vector<uint8_t>
     if (kind == HEADLESS_OPENGL)
         registerBuiltInClasses(player.registry());
     else
-        player.registerClass(&g_nullDeviceClass);
+        player.registerClass(nullDeviceClassDesc());
     player.init(false);
     player.loadDocument(demo.data(), demo.size());
 }

@@ -218,24 +218,9 @@ int32_t saturatedProduct(int32_t a, int32_t b)
 
 } // namespace
 
-BlurGizmoC* BlurGizmoC::createGizmo(EffectC* parent, int32_t id)
-{
-    return new (std::nothrow) BlurGizmoC(parent, id);
-}
-
 BlurGizmoC::BlurGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource)
-    : TableGizmoC(parent, id, restoreSource, DESC)
+    : TableGizmoClassT(parent, id, restoreSource, DESC)
 {
-}
-
-BlurGizmoC* BlurGizmoC::create()
-{
-    return createGizmo(getParentEffect(), getId());
-}
-
-BlurGizmoC* BlurGizmoC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) BlurGizmoC(getParentEffect(), getId(), source);
 }
 
 int32_t BlurGizmoC::paramId(BlockE block, BlurFieldE field)

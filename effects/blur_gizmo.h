@@ -55,20 +55,14 @@ struct BlurBlockS {
 // The "Blur" gizmo: turns one picture into a set of copies, every
 // combination of one frame of each enabled block (time, rotation, move x/y,
 // scale x/y), each with its own transformation, alpha and time.
-class BlurGizmoC : public TableGizmoC {
+class BlurGizmoC : public TableGizmoClassT<BlurGizmoC> {
 public:
     enum BlockE { TIME_BLOCK, ROTATION_BLOCK, MOVE_X_BLOCK, MOVE_Y_BLOCK, SCALE_X_BLOCK, SCALE_Y_BLOCK, BLOCK_COUNT };
 
     // The id of a block's parameter; -1 for the time block's BLUR_END.
     static int32_t paramId(BlockE block, BlurFieldE field);
 
-    // The gizmo of an effect; null when memory runs out.
-    static BlurGizmoC* createGizmo(EffectC* parent, int32_t id);
-
     BlurGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-
-    BlurGizmoC* create() override;
-    BlurGizmoC* createLinked(EditableObjectC* source) override;
 
     // Reads every parameter at `time` into the cached values.
     virtual void evalState(int32_t time);

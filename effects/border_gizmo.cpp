@@ -42,24 +42,9 @@ constexpr TableGizmoDescS DESC = {"Border", SPECS, {}, CHUNK_IDS, SAVE_ORDER, BO
 
 } // namespace
 
-BorderGizmoC* BorderGizmoC::createGizmo(EffectC* parent, int32_t id)
-{
-    return new (std::nothrow) BorderGizmoC(parent, id);
-}
-
 BorderGizmoC::BorderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource)
-    : TableGizmoC(parent, id, restoreSource, DESC)
+    : TableGizmoClassT(parent, id, restoreSource, DESC)
 {
-}
-
-BorderGizmoC* BorderGizmoC::create()
-{
-    return createGizmo(getParentEffect(), getId());
-}
-
-BorderGizmoC* BorderGizmoC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) BorderGizmoC(getParentEffect(), getId(), source);
 }
 
 uint32_t BorderGizmoC::paramChunkId(int32_t id)

@@ -30,15 +30,9 @@ enum QuadCornerE : int {
 
 // The "Border" gizmo: a solid frame behind an effect's picture, `size` units
 // wide on every side, each corner pulled by its own shift.
-class BorderGizmoC : public TableGizmoC {
+class BorderGizmoC : public TableGizmoClassT<BorderGizmoC> {
 public:
-    // The gizmo of an effect; null when memory runs out.
-    static BorderGizmoC* createGizmo(EffectC* parent, int32_t id);
-
     BorderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-
-    BorderGizmoC* create() override;
-    BorderGizmoC* createLinked(EditableObjectC* source) override;
 
     // Reads "Border" at `time`; only an enabled border reads the rest, so a
     // disabled one keeps the colour, size and shifts it had.

@@ -195,26 +195,11 @@ void setCapability(GLenum capability, uint8_t value)
 
 } // namespace
 
-RenderGizmoC* RenderGizmoC::createGizmo(EffectC* parent, int32_t id)
-{
-    return new (std::nothrow) RenderGizmoC(parent, id);
-}
-
 RenderGizmoC::RenderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource)
-    : TableGizmoC(parent, id, restoreSource, DESC)
+    : TableGizmoClassT(parent, id, restoreSource, DESC)
 {
     state_.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
     state_.clearColor = {0.0f, 0.0f, 0.0f, 1.0f};
-}
-
-RenderGizmoC* RenderGizmoC::create()
-{
-    return createGizmo(getParentEffect(), getId());
-}
-
-RenderGizmoC* RenderGizmoC::createLinked(EditableObjectC* source)
-{
-    return new (std::nothrow) RenderGizmoC(getParentEffect(), getId(), source);
 }
 
 uint32_t RenderGizmoC::paramChunkId(int32_t id)

@@ -117,15 +117,9 @@ struct RenderStateS {
 // Nearly every switch has an "N/A" choice that leaves that piece of state as
 // the previous effect left it, so an effect changes only what its author
 // asked for. The gizmo never reads back or restores OpenGL state.
-class RenderGizmoC : public TableGizmoC {
+class RenderGizmoC : public TableGizmoClassT<RenderGizmoC> {
 public:
-    // The gizmo of an effect; null when memory runs out.
-    static RenderGizmoC* createGizmo(EffectC* parent, int32_t id);
-
     RenderGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource = nullptr);
-
-    RenderGizmoC* create() override;
-    RenderGizmoC* createLinked(EditableObjectC* source) override;
 
     // Reads every parameter at `time` into the cached state.
     virtual void evalState(int32_t time);

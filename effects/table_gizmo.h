@@ -92,6 +92,24 @@ private:
     std::vector<Owned<ParameterC>> params_; // indexed by id; null where creation ran out of memory
 };
 
+// The creation plumbing of a table gizmo class: `Derived` is made by its
+// constructor from the parent effect, the id and an optional restore source.
+template <class Derived>
+class TableGizmoClassT : public TableGizmoC {
+public:
+    // The gizmo of an effect; null when memory runs out.
+    static Derived* createGizmo(EffectC* parent, int32_t id) { return new (std::nothrow) Derived(parent, id); }
+
+    GizmoBaseC* create() override { return createGizmo(getParentEffect(), getId()); }
+    GizmoBaseC* createLinked(EditableObjectC* source) override
+    {
+        return new (std::nothrow) Derived(getParentEffect(), getId(), source);
+    }
+
+protected:
+    using TableGizmoC::TableGizmoC;
+};
+
 // The slot factory of an effect for a table gizmo: its gizmos of this kind
 // all have id 0, whatever their slot.
 template <class T>

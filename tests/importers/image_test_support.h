@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "device/null_device.h"
 #include "document/chunk_reader.h"
 #include "document/chunk_status.h"
 #include "document/chunk_writer.h"
@@ -47,26 +48,11 @@ inline Bytes readBytes(const std::string& path)
 
 // A device of the OpenGL driver's class that does nothing itself: the test
 // owns the context, as the player's device does.
-class GLTestDeviceC : public DeviceDriverC {
+class GLTestDeviceC : public NullDeviceC {
 public:
     GLTestDeviceC* create() override { return new GLTestDeviceC(); }
-    SuperClassIdC getSuperClassId() const override { return SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE); }
     ClassIdC getClassId() const override { return classId; }
-    const char* getName() const override { return "OpenGL Device Driver"; }
-    bool init(WindowHandleT, int, int, int, int, int, DeviceFeedbackC*) override { return true; }
-    void destroyWindow() override {}
-    void flush() override {}
-    void activate() override {}
     WindowHandleT getWindow() const override { return nullptr; }
-    bool configure() override { return false; }
-    bool setFullScreen(int, int, int) override { return false; }
-    bool setWindowed() override { return false; }
-    void clear(uint32_t, const ColorC&, float, int) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void saveState() override {}
-    void restoreState() override {}
-    void setSize(int, int, int, int) override {}
 
     ClassIdC classId = CLASS_OPENGL_DEVICEDRIVER;
 };

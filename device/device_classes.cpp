@@ -1,4 +1,5 @@
 #include "device/device_classes.h"
+#include "device/null_device.h"
 #include "device/opengl_device.h"
 #include "plugin/class_desc.h"
 
@@ -14,6 +15,18 @@ PluginClass::ClassDescC* openGLDeviceClassDesc()
         .description = "OpenGL Device Driver",
         .authorName = "Zentavox",
         .helpFileName = "res://OpenGLDeviceHelp.html",
+    });
+    return &desc;
+}
+
+PluginClass::ClassDescC* nullDeviceClassDesc()
+{
+    static PluginClass::DescribedClassC desc({
+        .create = []() -> RootObjectC* { return new NullDeviceC(); },
+        .classType = CLASS_TYPE_DEVICE,
+        .classId = CLASS_OPENGL_DEVICEDRIVER,
+        .superClassId = SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE),
+        .name = "OpenGL Device Driver",
     });
     return &desc;
 }
