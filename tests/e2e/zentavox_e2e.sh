@@ -47,7 +47,9 @@ fail() {
 # hand the same number to two servers starting together.
 start_xvfb() {
   local number= i
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/$case_name.display" 2>"$work/$case_name.xvfb" &
+  # -noreset: the server must not reset when the check below disconnects.
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/$case_name.display" \
+    2>"$work/$case_name.xvfb" &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null' EXIT
   for ((i = 0; i < 100; i++)); do
@@ -57,6 +59,13 @@ start_xvfb() {
   done
   [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/$case_name.xvfb")"
   export DISPLAY=:$number
+  # The number comes a moment before the server takes connections on a busy
+  # machine; the program would find no display.
+  for ((i = 0; i < 100; i++)); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return
+    sleep 0.1
+  done
+  fail "Xvfb :$number takes no connections"
 }
 
 start() {
