@@ -33,7 +33,6 @@ constexpr const char* TRANSPARENCY_LABELS[] = {"use alpha from PNG", "no alpha",
                                                "r+g+b",              "(r+g+b)/2",       "(r+g+b)/3",
                                                "r*r+g*g+b*b",        "(r*r+g*g+b*b)/2", "(r*r+g*g+b*b)/3",
                                                "(r*r+g*g+b*b)/4",    "sqrt(r*r+g*g+b*b)"};
-constexpr int TRANSPARENCY_COUNT = 11; // modes -2 to 8
 
 // One variable per radio button: the dialog keeps each button's state.
 struct RadioChoiceS {
