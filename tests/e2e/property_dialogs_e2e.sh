@@ -41,28 +41,7 @@ fail() {
   exit 1
 }
 
-start_xvfb() {
-  local number= i
-  # -noreset: the server must not reset when the check below disconnects.
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/dialog_$case_name.display" \
-    2>"$work/dialog_$case_name.xvfb" &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null' EXIT
-  for ((i = 0; i < 100; i++)); do
-    number=$(head -n 1 "$work/dialog_$case_name.display")
-    [[ -n $number ]] && break
-    sleep 0.1
-  done
-  [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/dialog_$case_name.xvfb")"
-  export DISPLAY=:$number
-  # The number comes a moment before the server takes connections on a busy
-  # machine; the program would find no display.
-  for ((i = 0; i < 100; i++)); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "Xvfb :$number takes no connections"
-}
+source "$(dirname "$0")/xvfb.sh"
 
 start() {
   "$corvalux" import-image "$@" >"$out" 2>"$err" &
@@ -123,7 +102,7 @@ expect_entry() {
 
 case $case_name in
 import_jpg_mouse)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start "$jpg" --interactive
   dialog "JPG Settings \\[$jpg\\]"
   click 32 45    # "build mipmaps"
@@ -136,7 +115,7 @@ import_jpg_mouse)
   expect_entry '"mipmap":"BUILD","transparency":"STENCIL","stencil":[255,7,0]'
   ;;
 import_jpg_keyboard)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start "$jpg" --interactive
   dialog "JPG Settings"
   # The focus starts on the checked mipmap button; the arrows move in its
@@ -146,7 +125,7 @@ import_jpg_keyboard)
   expect_entry '"mipmap":"BUILD","transparency":"STENCIL","stencil":[12,0,0]'
   ;;
 import_jpg_cancel)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start "$jpg" --interactive
   dialog "JPG Settings"
   click 32 45
@@ -154,7 +133,7 @@ import_jpg_cancel)
   expect_entry '"mipmap":"NO","transparency":"SOLID","stencil":[0,0,0]'
   ;;
 import_png_list)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start "$png" --interactive
   dialog "PNG Settings \\[$png\\]"
   click 200 263  # the gamma edit
@@ -165,7 +144,7 @@ import_png_list)
   expect_entry '"transparency":"ALPHA","stencil":[0,0,0],"gamma":2.5,"orientation":0'
   ;;
 color_chooser)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start_probe color
   dialog "Colour probe"
   owner=$d
@@ -179,7 +158,7 @@ color_chooser)
   grep -q 'result 1 colour 0000FF' "$out" || fail "red was not chosen"
   ;;
 reload_question)
-  start_xvfb
+  start_xvfb "$work/dialog_$case_name"
   start_probe reload
   dialog "Custom attributes setup"
   click 30 87    # "Do not ask next time"

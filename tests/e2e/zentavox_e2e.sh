@@ -32,7 +32,6 @@ long=$work/long.zvx
 short=$work/short.zvx
 pid=
 rc=
-
 xvfb=
 
 fail() {
@@ -43,30 +42,7 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display number itself with -displayfd; xvfb-run -a can
-# hand the same number to two servers starting together.
-start_xvfb() {
-  local number= i
-  # -noreset: the server must not reset when the check below disconnects.
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/$case_name.display" \
-    2>"$work/$case_name.xvfb" &
-  xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null' EXIT
-  for ((i = 0; i < 100; i++)); do
-    number=$(head -n 1 "$work/$case_name.display")
-    [[ -n $number ]] && break
-    sleep 0.1
-  done
-  [[ -n $number ]] || fail "Xvfb did not start: $(cat "$work/$case_name.xvfb")"
-  export DISPLAY=:$number
-  # The number comes a moment before the server takes connections on a busy
-  # machine; the program would find no display.
-  for ((i = 0; i < 100; i++)); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && return
-    sleep 0.1
-  done
-  fail "Xvfb :$number takes no connections"
-}
+source "$(dirname "$0")/xvfb.sh"
 
 start() {
   "$zentavox" "$@" >"$out" 2>"$err" &
@@ -133,7 +109,7 @@ setup_window() {
 }
 
 case $case_name in
-windowed_* | demo_* | broken_* | setup_*) start_xvfb ;;
+windowed_* | demo_* | broken_* | setup_*) start_xvfb "$work/$case_name" ;;
 esac
 
 case $case_name in
