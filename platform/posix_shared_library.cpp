@@ -32,9 +32,3 @@ void unloadSharedLibrary(void* library)
     if (library)
         dlclose(library);
 }
-
-void* programLibrary()
-{
-    static void* const self = dlopen(nullptr, RTLD_NOW);
-    return self;
-}
