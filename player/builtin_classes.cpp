@@ -3,13 +3,16 @@
 #include "device/device_classes.h"
 #include "effects/effect_classes.h"
 #include "importers/image/image_classes.h"
+#include "platform/gl_window.h"
 #include "plugin/class_registry.h"
 
 int registerBuiltInClasses(ClassRegistryC& registry)
 {
     // In registration order; null slots are classes not built yet.
     PluginClass::ClassDescC* const classes[] = {
-        openGLDeviceClassDesc(),
+        // Nothing to draw on with the null window backend: the device that
+        // draws nothing stands in, so documents still load and play.
+        glBackend() == GLBackendE::Null ? nullDeviceClassDesc() : openGLDeviceClassDesc(),
         nullptr, // ASX 3D Scene
         jpgImageClassDesc(),
         pngImageClassDesc(),

@@ -21,9 +21,11 @@
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
+#include "platform/audio/sound.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
 #include "platform/message_box.h"
+#include "platform/sdl_windows.h"
 #include "platform/setup_dialog.h"
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
@@ -78,6 +80,8 @@ struct OptionsS {
     double from = 0.0;
     double to = -1.0;
     std::vector<std::string> plugins;
+    std::string video = "sdl";
+    std::string audio = "sdl";
 };
 
 // The bytes the player gets: the executable's own resources, or files the
@@ -163,6 +167,7 @@ bool messageBoxesToStderr()
 
 int play(const OptionsS& options, const DemoBytesS& bytes)
 {
+    installSdlWindows();
     if (!messageBoxesToStderr())
         useDesktopMessageBoxes();
 
@@ -217,23 +222,43 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
     return result;
 }
 
-int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
+// Registration, plug-ins, music and document for a player that shows no
+// window of its own before it plays; false after a failure was reported.
+bool preparePlayer(PlayerC& player, const OptionsS& options, const DemoBytesS& bytes)
 {
-    setGLBackend(GLBackendE::Headless);
-    PlayerC player;
     registerClasses(player, nullptr);
     scanPlugins(player, options);
     if (!player.init(false)) {
         debugOutput("init failed\n");
-        return -1;
+        return false;
     }
     const ResourceS music = bytes.music();
     player.setMusicData(music.data, music.size);
     const ResourceS document = bytes.document();
     if (player.loadDocument(document.data, document.size) != 0) {
         debugOutput("load failed\n");
-        return -1;
+        return false;
     }
+    return true;
+}
+
+// --video headless or null: no desktop and no dialogs; the demo plays in real
+// time with its music to its end, into a window nobody sees or into nothing.
+int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
+{
+    setGLBackend(options.video == "null" ? GLBackendE::Null : GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes))
+        return -1;
+    return player.run();
+}
+
+int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
+{
+    setGLBackend(GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes))
+        return -1;
 
     CaptureOptionsS settings;
     settings.out = options.capture;
@@ -253,7 +278,10 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
 // a desktop window's when there is a display, a headless one otherwise.
 int printGLInformation()
 {
-    setGLBackend(platformHasDisplay() ? GLBackendE::SDL : GLBackendE::Headless);
+    if (platformHasDisplay())
+        installSdlWindows();
+    else
+        setGLBackend(GLBackendE::Headless);
     GLWindowDescS desc;
     desc.title = "Zentavox";
     desc.width = 64;
@@ -309,6 +337,15 @@ void addOptions(CLI::App& app, OptionsS& options)
                    "once (--verbose shows each module)")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory);
+    CLI::Option* video = app.add_option("--video", options.video,
+                   "Where pictures go: sdl (a desktop window), headless (an offscreen OpenGL context, no "
+                   "display needed) or null (nothing is drawn); the last two play without the setup window")
+        ->check(CLI::IsMember({"sdl", "headless", "null"}))
+        ->capture_default_str();
+    app.add_option("--audio", options.audio,
+                   "Where sound goes: sdl (the sound card) or null (silent; the music still sets the pace)")
+        ->check(CLI::IsMember({"sdl", "null"}))
+        ->capture_default_str();
     app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
 
     CLI::Option* capture =
@@ -316,7 +353,7 @@ void addOptions(CLI::App& app, OptionsS& options)
                        "Render the demo without a display: OUT ending in .mp4 or .mkv makes a video with the "
                        "music (needs ffmpeg), OUT ending in / numbered PNG pictures")
             ->type_name("OUT");
-    capture->excludes(windowed, fullScreen, desktop);
+    capture->excludes(windowed, fullScreen, desktop, video);
     app.add_option("--fps", options.fps, "Capture: frames per second")
         ->check(CLI::Range(1, 1000))
         ->needs(capture)
@@ -355,6 +392,7 @@ int main(int argc, char** argv)
 
     if (options.verbose)
         setDebugOutputEnabled(true);
+    setMusicOutput(options.audio == "null" ? SOUND_OUTPUT_NOSOUND : SOUND_OUTPUT_SDL);
 
     // Files named on the command line are read before any window opens, so
     // a wrong path is reported at once.
@@ -374,6 +412,8 @@ int main(int argc, char** argv)
         return printGLInformation();
     if (!options.capture.empty())
         return captureDemoToOutput(options, bytes);
+    if (options.video != "sdl")
+        return playWithoutDesktop(options, bytes);
     if (!platformHasDisplay())
         return noDisplay();
     return play(options, bytes);

@@ -14,6 +14,7 @@ struct MusicStateS {
     bool soundInitialised = false;
     MusicStreamC* stream = nullptr;
     int channel = -1;
+    int outputType = SOUND_OUTPUT_SDL;
 };
 
 MusicStateS g_music;
@@ -38,9 +39,11 @@ std::string musicBareFileName(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+void setMusicOutput(int outputType) { g_music.outputType = outputType; }
+
 bool openMusic(const void* data, std::size_t size, const std::string& fileName)
 {
-    soundSetOutput(SOUND_OUTPUT_SDL);
+    soundSetOutput(g_music.outputType);
     if (!soundInit(MIX_RATE, MAX_CHANNELS, 0)) {
         showMessageBox("FMOD Error", soundErrorText(soundGetError()));
         return false;

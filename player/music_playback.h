@@ -17,6 +17,9 @@
 // cannot start, the viewer sees the "FMOD Error" box and the demo plays
 // silently. True when a stream is open, or when there was nothing to open.
 bool openMusic(const void* data, std::size_t size, const std::string& fileName);
+// The sound layer's output for openMusic: SOUND_OUTPUT_SDL (the default) or
+// SOUND_OUTPUT_NOSOUND, where the music is silent but still the clock.
+void setMusicOutput(int outputType);
 // Whether the sound layer runs and a stream is open: only then does the
 // music drive the clock.
 bool musicStreamOpen();

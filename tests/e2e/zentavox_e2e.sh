@@ -135,6 +135,16 @@ capture_frames)
   [[ $size == " 0 0 1 64 0 0 0 240" ]] || fail "first frame's size bytes are$size, expected 320 x 240"
   grep -q "$work/frames/" "$out" || fail "the output place is not reported"
   ;;
+video_null | video_headless)
+  # No desktop: the short document plays in real time to its end, silently.
+  started=$SECONDS
+  run --video "${case_name#video_}" --audio null --verbose --document "$short"
+  expect_exit 0
+  (( SECONDS - started >= 2 )) || fail "a 3-second document ended after $((SECONDS - started)) s"
+  if [[ $case_name == video_headless ]]; then
+    grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
+  fi
+  ;;
 windowed_escape)
   start --windowed --document "$long"
   player_window
