@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "composition/composition.h"
 #include "device/gl_information.h"
 #include "device/opengl_device.h"
 #include "modules/module_scan.h"
@@ -30,6 +32,7 @@
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
+#include "player/demo_time.h"
 #include "player/player.h"
 #include "plugin/class_registry.h"
 
@@ -80,6 +83,10 @@ struct OptionsS {
     double from = 0.0;
     double to = -1.0;
     std::vector<std::string> plugins;
+    double start = 0.0;
+    bool loop = false;
+    bool overlay = false;
+    bool watch = false;
     std::string video = "sdl";
     std::string audio = "sdl";
 };
@@ -158,6 +165,29 @@ void scanPlugins(PlayerC& player, const OptionsS& options)
         scanModules(player.registry(), directory.c_str());
 }
 
+// The author's playback options, checked against the loaded demo; false
+// (after saying why) when --start lies beyond its end.
+bool applyPlaybackOptions(PlayerC& player, const OptionsS& options)
+{
+    const CompositionC& composition = *player.document().composition;
+    const double lengthSeconds =
+        composition.getLength() /
+        ticksPerSecond(composition.getBeatsPerMinute(), composition.getSubdivisionsPerBeat());
+    if (options.start > lengthSeconds) {
+        std::fprintf(stderr, "zentavox: --start %g lies beyond the end of the demo (%.3f s)\n", options.start,
+                     lengthSeconds);
+        return false;
+    }
+    PlaybackOptionsS playback;
+    playback.startMs = static_cast<int32_t>(std::lround(options.start * 1000.0));
+    playback.loop = options.loop;
+    playback.overlay = options.overlay;
+    if (options.watch)
+        playback.watchPath = options.document;
+    player.setPlaybackOptions(std::move(playback));
+    return true;
+}
+
 // A test sets ZENTAVOX_MESSAGE_BOXES=stderr so that no box waits for a click.
 bool messageBoxesToStderr()
 {
@@ -209,6 +239,8 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
         debugOutput("load failed\n");
         return -1;
     }
+    if (!applyPlaybackOptions(player, options))
+        return -1;
     loading->hide();
     loading.reset();
 
@@ -248,7 +280,7 @@ int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
 {
     setGLBackend(options.video == "null" ? GLBackendE::Null : GLBackendE::Headless);
     PlayerC player;
-    if (!preparePlayer(player, options, bytes))
+    if (!preparePlayer(player, options, bytes) || !applyPlaybackOptions(player, options))
         return -1;
     return player.run();
 }
@@ -331,6 +363,16 @@ void addOptions(CLI::App& app, OptionsS& options)
                    "--music gives one")
         ->type_name("FILE");
     app.add_option("--music", options.music, "Play this MP3 as the music")->type_name("FILE");
+    app.add_option("--start", options.start, "Start playing at this second of the demo (the music with it)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.0, 2000000.0));
+    app.add_flag("--loop", options.loop, "At the end, play again from the start (or from --start)");
+    app.add_flag("--overlay", options.overlay,
+                 "Show the developer overlay: time, tick, beat, last marker, frame rate and frame times (F1 "
+                 "shows and hides it while playing)");
+    CLI::Option* watch = app.add_flag("--watch", options.watch,
+                                      "Reload the document when its file changes, keeping the position (a "
+                                      "document that fails to load leaves the old one playing)");
     app.add_flag("--verbose", options.verbose, "Print diagnostics on standard error");
     app.add_option("--plugins", options.plugins,
                    "Load the plug-in modules (*.so) of this directory before the demo; may be given more than "
@@ -354,6 +396,7 @@ void addOptions(CLI::App& app, OptionsS& options)
                        "music (needs ffmpeg), OUT ending in / numbered PNG pictures")
             ->type_name("OUT");
     capture->excludes(windowed, fullScreen, desktop, video);
+    watch->needs(app.get_option("--document"));
     app.add_option("--fps", options.fps, "Capture: frames per second")
         ->check(CLI::Range(1, 1000))
         ->needs(capture)
