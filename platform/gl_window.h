@@ -53,6 +53,8 @@ public:
     virtual bool makeCurrent() = 0;
     // Leaves no context of this backend current.
     virtual void releaseCurrent() = 0;
+    // Whether this window's context is the current one on the calling thread.
+    virtual bool isCurrent() const = 0;
     virtual void swapBuffers() = 0;
     // Size of the drawable area in pixels.
     virtual DisplaySizeS clientSize() const = 0;

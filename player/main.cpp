@@ -24,6 +24,7 @@
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
 #include "platform/audio/sound.h"
+#include "platform/clock.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
 #include "platform/message_box.h"
@@ -34,6 +35,7 @@
 #include "player/capture.h"
 #include "player/demo_time.h"
 #include "player/player.h"
+#include "player/timedemo.h"
 #include "plugin/class_registry.h"
 
 namespace {
@@ -77,6 +79,9 @@ struct OptionsS {
     bool verbose = false;
     bool glInfo = false;
     std::string capture;
+    bool timedemo = false;
+    bool json = false;
+    double budgetMs = 16.7;
     int fps = 60;
     int width = 0;
     int height = 0;
@@ -285,6 +290,29 @@ int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
     return player.run();
 }
 
+int runTimedemoAndReport(const OptionsS& options, const DemoBytesS& bytes, int64_t programStartNs)
+{
+    setGLBackend(GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes))
+        return -1;
+    TimedemoOptionsS settings;
+    settings.fps = options.fps;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.from = options.from;
+    settings.to = options.to;
+    settings.budgetMs = options.budgetMs;
+    settings.progress = standardErrorIsTerminal();
+    TimedemoReportS report;
+    const int result = runTimedemo(player, settings, programStartNs, report);
+    if (result != 0)
+        return result;
+    const std::string text = options.json ? timedemoJson(report) : timedemoText(report);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
 int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
 {
     setGLBackend(GLBackendE::Headless);
@@ -397,9 +425,19 @@ void addOptions(CLI::App& app, OptionsS& options)
             ->type_name("OUT");
     capture->excludes(windowed, fullScreen, desktop, video);
     watch->needs(app.get_option("--document"));
-    app.add_option("--fps", options.fps, "Capture: frames per second")
+    CLI::Option* timedemo =
+        app.add_flag("--timedemo", options.timedemo,
+                     "Draw every frame of the demo headless as fast as possible, nothing written, and print frame "
+                     "times (p50, p90, p99, worst), frames over the budget, time to the first frame and peak memory");
+    timedemo->excludes(capture, windowed, fullScreen, desktop, video);
+    app.add_flag("--json", options.json, "Timedemo: print the figures as one JSON object")->needs(timedemo);
+    app.add_option("--budget", options.budgetMs, "Timedemo: the frame-time budget in milliseconds")
+        ->type_name("MS")
+        ->check(CLI::PositiveNumber)
+        ->needs(timedemo)
+        ->capture_default_str();
+    app.add_option("--fps", options.fps, "Capture and timedemo: frames per second")
         ->check(CLI::Range(1, 1000))
-        ->needs(capture)
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--size",
@@ -412,22 +450,29 @@ void addOptions(CLI::App& app, OptionsS& options)
                options.width = width;
                options.height = height;
            },
-           "Capture: picture size (default: the composition's; another shape is letterboxed)")
-        ->type_name("WxH")
-        ->needs(capture);
-    app.add_option("--from", options.from, "Capture: first second of the demo")
+           "Capture and timedemo: picture size (default: the composition's; another shape is letterboxed)")
+        ->type_name("WxH");
+    app.add_option("--from", options.from, "Capture and timedemo: first second of the demo")
         ->check(CLI::NonNegativeNumber)
-        ->needs(capture)
         ->capture_default_str();
-    app.add_option("--to", options.to, "Capture: second to stop at (default: the end of the demo)")
-        ->check(CLI::NonNegativeNumber)
-        ->needs(capture);
+    app.add_option("--to", options.to, "Capture and timedemo: second to stop at (default: the end of the demo)")
+        ->check(CLI::NonNegativeNumber);
+    // These shape offline frames only: given without --capture or
+    // --timedemo they would silently do nothing.
+    app.callback([&app, &options] {
+        if (!options.capture.empty() || options.timedemo)
+            return;
+        for (const char* name : {"--fps", "--size", "--from", "--to"})
+            if (app.count(name) > 0)
+                throw CLI::ValidationError(name, "needs --capture or --timedemo");
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int64_t programStartNs = clockNanoseconds();
     OptionsS options;
     CLI::App app{"", "zentavox"};
     addOptions(app, options);
@@ -455,6 +500,8 @@ int main(int argc, char** argv)
         return printGLInformation();
     if (!options.capture.empty())
         return captureDemoToOutput(options, bytes);
+    if (options.timedemo)
+        return runTimedemoAndReport(options, bytes, programStartNs);
     if (options.video != "sdl")
         return playWithoutDesktop(options, bytes);
     if (!platformHasDisplay())

@@ -1,11 +1,17 @@
 #include "player/player.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "composition/composition.h"
+#include "composition/effect.h"
+#include "composition/effect_layer.h"
+#include "composition/time_span.h"
 #include "composition/render_walk.h"
 #include "composition/time_context.h"
 #include "device/opengl_viewport.h"
@@ -141,6 +147,74 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     return deviceContext_->findBySuperClass(GRAPHICS_DEVICE);
 }
 
+std::vector<int32_t> PlayerC::warmUpTicks() const
+{
+    std::vector<int32_t> ticks;
+    const CompositionC* composition = document_.composition.get();
+    if (!composition)
+        return ticks;
+    const int32_t length = composition->getLength();
+    const auto addStarts = [&](const TimeSpanC* span, int64_t shift) {
+        if (!span)
+            return;
+        for (int i = 0; i + 1 < span->getPointCount(); i += 2) {
+            const int64_t tick = shift + span->getOffset() + span->getPointTime(i);
+            ticks.push_back(static_cast<int32_t>(std::clamp<int64_t>(tick, 0, length)));
+        }
+    };
+    ticks.push_back(0);
+    for (int l = 0; l < composition->getLayerCount(); ++l) {
+        const EffectLayerC* layer = composition->getLayer(l);
+        if (!layer)
+            continue;
+        addStarts(layer->getTimeSegment(), 0);
+        const int64_t layerOffset = layer->getTimeSegment() ? layer->getTimeSegment()->getOffset() : 0;
+        for (int e = 0; e < layer->getEffectCount(); ++e)
+            if (const EffectC* effect = layer->getEffect(e))
+                addStarts(effect->getTimeSegment(), layerOffset);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    // Bounded, so that a document of thousands of spans still starts soon.
+    constexpr std::size_t MAX_WARM_UP_FRAMES = 256;
+    if (ticks.size() > MAX_WARM_UP_FRAMES) {
+        std::vector<int32_t> spread;
+        for (std::size_t i = 0; i < MAX_WARM_UP_FRAMES; ++i)
+            spread.push_back(ticks[i * ticks.size() / MAX_WARM_UP_FRAMES]);
+        ticks.swap(spread);
+    }
+    return ticks;
+}
+
+void PlayerC::warmUp(DeviceDriverC& device)
+{
+    if (!document_.composition)
+        return;
+    const int64_t start = clockNanoseconds();
+    const std::vector<int32_t> ticks = warmUpTicks();
+    // Small: what the renderer compiles depends on the states drawn, not on
+    // how many pixels they cover.
+    const auto* window = dynamic_cast<const GLWindowC*>(device.getWindow());
+    if (window)
+        device.setSize(0, 0, 64, 48);
+    for (int32_t tick : ticks) {
+        device.activate();
+        device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
+        device.saveState();
+        renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
+        device.restoreState();
+    }
+    // Not swapped: the frames stay in the back buffer, which the first real
+    // frame clears.
+    device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
+    glFinish();
+    if (window) {
+        const DisplaySizeS client = window->clientSize();
+        device.setSize(0, 0, client.width, client.height);
+    }
+    debugPrintf("warm-up: %zu frames in %.1f ms\n", ticks.size(), static_cast<double>(clockNanoseconds() - start) * 1e-6);
+}
+
 void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
 {
     device.activate();
@@ -173,6 +247,7 @@ int PlayerC::run()
         watch_ = std::make_unique<FileWatchC>(playback_.watchPath);
         lastWatchLookMs_ = clockMilliseconds();
     }
+    warmUp(*device);
     clock.start(playback_.startMs);
     WindowC* window = device->getWindow();
 

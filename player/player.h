@@ -91,6 +91,14 @@ public:
     // nothing. Used by run and by the offline renderers, so they draw exactly
     // what playback draws.
     void drawFrame(DeviceDriverC& device, int32_t tick);
+    // Draws, without showing, a frame at the first tick of every effect's
+    // and layer's active spans, then waits for the renderer: pictures are
+    // uploaded, effects size their buffers and the renderer compiles its
+    // states before the first frame anyone sees, so no part's first frame
+    // costs more than its later ones.
+    void warmUp(DeviceDriverC& device);
+    // The ticks warmUp draws, in order.
+    std::vector<int32_t> warmUpTicks() const;
     // Ticks for a time in milliseconds: ms × T × 0.001 truncated toward zero,
     // with T the composition's ticks per second (256/60 as the double the
     // loop uses). Times beyond the tick range give its nearest end.

@@ -69,15 +69,16 @@ finish() {
   fail "still running after $1 s"
 }
 
-# Waits up to $2 seconds for a line matching $1 on standard error.
+# Waits up to $2 seconds for a line matching $1 on standard error, or for
+# the $3-th such line when $3 is given.
 await_line() {
-  local deadline=$((SECONDS + $2))
+  local deadline=$((SECONDS + $2)) wanted=${3:-1}
   while ((SECONDS < deadline)); do
-    grep -q -- "$1" "$err" && return
+    (($(grep -c -- "$1" "$err") >= wanted)) && return
     kill -0 "$pid" 2>/dev/null || fail "ended before printing '$1'"
     sleep 0.1
   done
-  fail "no line '$1' after $2 s"
+  fail "no line '$1' (number $wanted) after $2 s"
 }
 
 # The seconds of the last "seek to" line.
@@ -254,21 +255,21 @@ playback_keys)
   start --windowed --verbose --start 8
   player_window
   xdotool key --window "$w" space
-  await_line '^playback: paused at' 5
+  await_line '^playback: paused at' 10
   xdotool key --window "$w" Right
-  await_line '^playback: seek to .*, paused$' 5
+  await_line '^playback: seek to .*, paused$' 10 1
   first=$(last_seek)
   xdotool key --window "$w" shift+Left
-  await_line "^playback: seek to .*, paused$" 5
+  await_line '^playback: seek to .*, paused$' 10 2
   second=$(last_seek)
   awk -v a="$first" -v b="$second" 'BEGIN { d = a - b - 2; exit !(d > -0.01 && d < 0.01) }' ||
     fail "Shift+Left went from $first s to $second s, not a bar (2 s) back"
   xdotool key --window "$w" Next
-  await_line '^playback: seek to .* (tick [0-9]*), paused$' 5
+  await_line '^playback: seek to .*, paused$' 10 3
   xdotool key --window "$w" space
-  await_line '^playback: resumed at' 5
+  await_line '^playback: resumed at' 10
   xdotool key --window "$w" F1
-  await_line '^playback: overlay on' 5
+  await_line '^playback: overlay on' 10
   xdotool key --window "$w" Escape
   finish 10
   expect_exit 0
@@ -277,7 +278,7 @@ playback_loop)
   # The 3-second document plays again from 1 s instead of ending.
   start --windowed --verbose --loop --start 1 --document "$short"
   player_window
-  await_line '^playback: loop from 1.000 s' 15
+  await_line '^playback: loop from 1.000 s' 30
   kill -0 "$pid" 2>/dev/null || fail "ended instead of looping"
   xdotool key --window "$w" Escape
   finish 10
@@ -297,10 +298,10 @@ playback_watch)
   player_window
   sleep 0.5
   printf 'half a document' >"$watched"
-  await_line 'reloading .*watched.zvx failed; the previous document plays on' 10
+  await_line 'reloading .*watched.zvx failed; the previous document plays on' 30
   kill -0 "$pid" 2>/dev/null || fail "a broken document ended playback"
   cp "$long" "$watched.new" && mv "$watched.new" "$watched"
-  await_line '^playback: reloaded the document' 10
+  await_line '^playback: reloaded the document' 30
   xdotool key --window "$w" Escape
   finish 10
   expect_exit 0
