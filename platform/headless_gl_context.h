@@ -26,6 +26,36 @@ enum class RowOrderE {
 std::vector<std::uint8_t> readFramebufferRGBA(int x, int y, int width, int height,
                                               RowOrderE order = RowOrderE::TopDown);
 
+// Reads frames back without waiting for the renderer: each frame goes into
+// one of two pixel-buffer objects and is collected one frame later, so the
+// copy overlaps with drawing the next frame. Same bytes as
+// readFramebufferRGBA of the whole width × height. Made, used and destroyed
+// with the same context current.
+class AsyncFramebufferReaderC {
+public:
+    AsyncFramebufferReaderC(int width, int height);
+    ~AsyncFramebufferReaderC();
+    AsyncFramebufferReaderC(const AsyncFramebufferReaderC&) = delete;
+    AsyncFramebufferReaderC& operator=(const AsyncFramebufferReaderC&) = delete;
+
+    // False when the context has no pixel-buffer objects.
+    bool valid() const { return buffers_[0] != 0; }
+    std::size_t frameBytes() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
+    // Starts reading the current read buffer; at most two frames may wait.
+    bool start();
+    // Copies the oldest waiting frame into `out` (frameBytes) in `order`;
+    // false when none waits or it cannot be mapped.
+    bool collect(std::uint8_t* out, RowOrderE order = RowOrderE::TopDown);
+    int waiting() const { return waiting_; }
+
+private:
+    int width_;
+    int height_;
+    unsigned int buffers_[2] = {0, 0};
+    int next_ = 0; // the buffer the next start reads into
+    int waiting_ = 0;
+};
+
 // A current headless context of a given size for as long as the object
 // lives: the shortest way for a test or tool to draw and read back.
 class HeadlessGLContextC {

@@ -11,6 +11,7 @@
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
 #include "player/capture_output.h"
+#include "player/frame_pipeline.h"
 #include "player/player.h"
 #include "player/png_writer.h"
 #include "plugin/device_driver.h"
@@ -41,8 +42,12 @@ void printProgress(int64_t frame, int64_t frames, int fps, int64_t startNs)
 {
     const double elapsed = static_cast<double>(clockNanoseconds() - startNs) * 1e-9;
     const double rate = elapsed > 0.0 ? static_cast<double>(frame) / elapsed : 0.0;
-    std::fprintf(stderr, "\rcapture: frame %" PRId64 "/%" PRId64 " (%.2f s of %.2f s), %.1f frames/s   ", frame, frames,
-                 static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate);
+    const double left = rate > 0.0 ? static_cast<double>(frames - frame) / rate : 0.0;
+    std::fprintf(stderr,
+                 "\rcapture: frame %" PRId64 "/%" PRId64 " (%.2f s of %.2f s), %.1f frames/s (%.2fx real time), "
+                 "%.0f s left   ",
+                 frame, frames, static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate,
+                 rate / fps, left);
     std::fflush(stderr);
 }
 
@@ -172,6 +177,7 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
     desc.durationSeconds = static_cast<double>(frames) / options.fps;
     desc.musicData = options.musicData ? options.musicData : player.musicData();
     desc.musicSize = options.musicData ? options.musicSize : player.musicSize();
+    desc.quality = options.quality;
     std::string error;
     std::unique_ptr<CaptureOutputC> output = openCaptureOutput(desc, error);
     if (!output) {
@@ -182,21 +188,48 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
     player.warmUp(*device);
     const int64_t startNs = clockNanoseconds();
     int64_t lastProgressNs = startNs;
-    for (int64_t frame = 0; frame < frames; ++frame) {
+    // Drawing, reading back and writing overlap: frame n is drawn while
+    // frame n - 1 is read back and earlier frames are encoded.
+    AsyncFramebufferReaderC reader(width, height);
+    FramePipelineC pipeline(*output, reader.frameBytes(), output->concurrentWriters());
+    int64_t collected = 0;
+    const auto hand = [&](bool fromReader) {
+        std::uint8_t* buffer = pipeline.acquire();
+        if (!buffer)
+            return false;
+        if (fromReader) {
+            reader.collect(buffer);
+        } else {
+            const std::vector<std::uint8_t> pixels = readFramebufferRGBA(0, 0, width, height, RowOrderE::TopDown);
+            std::copy(pixels.begin(), pixels.end(), buffer);
+        }
+        pipeline.submit(buffer, collected++);
+        return true;
+    };
+    bool handed = true;
+    for (int64_t frame = 0; frame < frames && handed; ++frame) {
         player.drawFrame(*device, schedule.tickOf(frame));
         // A pbuffer has no front buffer: after the swap the frame is still there.
-        const std::vector<std::uint8_t> pixels = readFramebufferRGBA(0, 0, width, height, RowOrderE::TopDown);
-        if (!output->writeFrame(pixels.data(), error)) {
-            if (options.progress)
-                std::fputc('\n', stderr);
-            std::fprintf(stderr, "capture: frame %" PRId64 ": %s\n", frame, error.c_str());
-            return 1;
+        if (reader.valid()) {
+            reader.start();
+            if (reader.waiting() == 2)
+                handed = hand(true);
+        } else {
+            handed = hand(false);
         }
         const int64_t now = clockNanoseconds();
         if (options.progress && (now - lastProgressNs > 100'000'000 || frame + 1 == frames)) {
             printProgress(frame + 1, frames, options.fps, startNs);
             lastProgressNs = now;
         }
+    }
+    while (handed && reader.waiting() > 0)
+        handed = hand(true);
+    if (!pipeline.finish(error)) {
+        if (options.progress)
+            std::fputc('\n', stderr);
+        std::fprintf(stderr, "capture: frame %" PRId64 ": %s\n", pipeline.written(), error.c_str());
+        return 1;
     }
     if (options.progress)
         std::fputc('\n', stderr);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "player/capture_output.h"
+
 class DeviceDriverC;
 class PlayerC;
 
@@ -30,6 +32,7 @@ struct CaptureOptionsS {
     std::size_t musicSize = 0;
     // A "\r"-updated progress line on standard error.
     bool progress = true;
+    CaptureQualityE quality = CaptureQualityE::Fast;
 };
 
 // Renders the player's loaded document (after init and loadDocument; music

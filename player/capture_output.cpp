@@ -1,10 +1,12 @@
 #include "player/capture_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -14,7 +16,10 @@ namespace {
 
 // Frames are many and big; a fast zlib level keeps the encoder from
 // dominating the capture.
-constexpr int FRAME_PNG_COMPRESSION = 1;
+// zlib levels: 1 compresses a frame several times faster than 6 for files
+// about a fifth larger.
+constexpr int FAST_PNG_COMPRESSION = 1;
+constexpr int BEST_PNG_COMPRESSION = 6;
 
 bool endsWith(const std::string& text, std::string_view suffix)
 {
@@ -31,23 +36,25 @@ std::string lowerCase(std::string text)
 
 class FramesOutputC : public CaptureOutputC {
 public:
-    FramesOutputC(std::string directory, int width, int height)
-        : directory_(std::move(directory)), width_(width), height_(height)
+    FramesOutputC(std::string directory, int width, int height, CaptureQualityE quality)
+        : directory_(std::move(directory)), width_(width), height_(height),
+          compression_(quality == CaptureQualityE::Best ? BEST_PNG_COMPRESSION : FAST_PNG_COMPRESSION)
     {
     }
 
-    bool writeFrame(const std::uint8_t* pixels, std::string& error) override
+    // Each frame is a file of its own: any number at once.
+    bool writeFrame(std::int64_t index, const std::uint8_t* pixels, std::string& error) override
     {
         char name[32];
-        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index_));
+        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
         const std::string path = directory_ + name;
-        if (!writePngRGBA(path, width_, height_, pixels, error, FRAME_PNG_COMPRESSION)) {
+        if (!writePngRGBA(path, width_, height_, pixels, error, compression_)) {
             error = path + ": " + error;
             return false;
         }
-        ++index_;
         return true;
     }
+    int concurrentWriters() const override { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
     bool finish(std::string&) override { return true; }
 
@@ -55,7 +62,7 @@ private:
     std::string directory_;
     int width_;
     int height_;
-    long long index_ = 0;
+    int compression_;
 };
 
 // Raw RGBA frames go down a pipe into ffmpeg. The soundtrack is handed to it
@@ -87,11 +94,15 @@ public:
         // its soundtrack, and a longer soundtrack must not stretch the video.
         char duration[32];
         std::snprintf(duration, sizeof duration, "%.3f", desc.durationSeconds);
-        args.insert(args.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-crf", "18", "-t", duration, desc.path});
+        // x264's faster presets keep a capture ahead of real time on two
+        // cores; the slow one spends more time for a smaller file.
+        const bool best = desc.quality == CaptureQualityE::Best;
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", best ? "slow" : "veryfast", "-pix_fmt", "yuv420p",
+                                 "-crf", best ? "16" : "18", "-t", duration, desc.path});
         return ffmpeg_.start(args, error);
     }
 
-    bool writeFrame(const std::uint8_t* pixels, std::string& error) override
+    bool writeFrame(std::int64_t, const std::uint8_t* pixels, std::string& error) override
     {
         bool stoppedReading = false;
         if (ffmpeg_.write(pixels, frameBytes_, error, stoppedReading))
@@ -138,7 +149,7 @@ std::unique_ptr<CaptureOutputC> openCaptureOutput(const CaptureOutputDescS& desc
             error = desc.path + ": " + failure.message();
             return nullptr;
         }
-        return std::make_unique<FramesOutputC>(desc.path, desc.width, desc.height);
+        return std::make_unique<FramesOutputC>(desc.path, desc.width, desc.height, desc.quality);
     }
     case CaptureKindE::Video: {
         const std::string ffmpeg = findInPath("ffmpeg");

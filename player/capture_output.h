@@ -10,11 +10,19 @@
 class CaptureOutputC {
 public:
     virtual ~CaptureOutputC() = default;
-    // RGBA, top row first, width × height of the capture.
-    virtual bool writeFrame(const std::uint8_t* pixels, std::string& error) = 0;
+    // Frame `index` (from 0): RGBA, top row first, width × height of the
+    // capture. Called from worker threads, at most concurrentWriters() at
+    // once; with one writer, in the order of the indices.
+    virtual bool writeFrame(std::int64_t index, const std::uint8_t* pixels, std::string& error) = 0;
+    virtual int concurrentWriters() const { return 1; }
     // Completes the output; false (with the reason) when it is not complete.
     virtual bool finish(std::string& error) = 0;
 };
+
+// Speed against size: fast (the default) captures faster than real time on
+// a small machine; best makes smaller files of the same pictures (PNG is
+// lossless either way; the video loses a little less).
+enum class CaptureQualityE { Fast, Best };
 
 struct CaptureOutputDescS {
     std::string path;
@@ -27,6 +35,7 @@ struct CaptureOutputDescS {
     double durationSeconds = 0.0;
     const void* musicData = nullptr;
     std::size_t musicSize = 0;
+    CaptureQualityE quality = CaptureQualityE::Fast;
 };
 
 enum class CaptureKindE { Frames, Video, Unknown };

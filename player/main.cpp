@@ -82,6 +82,7 @@ struct OptionsS {
     bool timedemo = false;
     bool json = false;
     double budgetMs = 16.7;
+    std::string quality = "fast";
     int fps = 60;
     int width = 0;
     int height = 0;
@@ -328,6 +329,7 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
     settings.from = options.from;
     settings.to = options.to;
     settings.progress = standardErrorIsTerminal();
+    settings.quality = options.quality == "best" ? CaptureQualityE::Best : CaptureQualityE::Fast;
     const int result = captureDemo(player, settings);
     if (result == 0)
         std::printf("zentavox: the demo was captured to %s\n", options.capture.c_str());
@@ -425,6 +427,12 @@ void addOptions(CLI::App& app, OptionsS& options)
             ->type_name("OUT");
     capture->excludes(windowed, fullScreen, desktop, video);
     watch->needs(app.get_option("--document"));
+    app.add_option("--quality", options.quality,
+                   "Capture: fast (faster than real time: quick PNG compression, x264 veryfast) or best (smaller "
+                   "files, slower: PNG level 6, x264 slow at a lower CRF)")
+        ->check(CLI::IsMember({"fast", "best"}))
+        ->needs(capture)
+        ->capture_default_str();
     CLI::Option* timedemo =
         app.add_flag("--timedemo", options.timedemo,
                      "Draw every frame of the demo headless as fast as possible, nothing written, and print frame "

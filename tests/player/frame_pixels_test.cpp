@@ -200,6 +200,43 @@ TEST_F(FramePixelsTest, CaptureWritesOneNumberedPngPerFrameUntilTheEnd)
     EXPECT_FALSE(std::filesystem::exists(options.out + "frame_000003.png"));
 }
 
+// Read-back, drawing and writing overlap in a capture: every numbered
+// picture must still be the frame of its own tick, as a single render of
+// that tick draws it.
+TEST_F(FramePixelsTest, CapturedFramesAreThoseOfTheirOwnTicks)
+{
+    TestDocumentS document;
+    document.length = 1000;
+    document.layers = {{[] {
+        QuadEffectC* quad = QuadEffectC::make(0, 0, 100, GREEN);
+        quad->position()->addFlags(PARAM_FLAG_ANIMATED);
+        quad->position()->setValue(0, {0.0f, 100.0f});
+        quad->position()->setValue(1000, {500.0f, 100.0f});
+        return quad;
+    }}};
+    load(document);
+    TempDirC dir;
+    CaptureOptionsS options;
+    options.out = dir.path() + "/frames/";
+    options.fps = 20;
+    options.progress = false;
+    ASSERT_EQ(captureDemo(player, options), 0);
+    CaptureScheduleS schedule;
+    schedule.fps = options.fps;
+    schedule.length = document.length;
+    const int64_t frames = schedule.frameCount();
+    ASSERT_GE(frames, 9);
+    for (int64_t frame = 0; frame < frames; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame));
+        const std::string single = dir.file("single.png");
+        ASSERT_EQ(renderFrameToPng(player, schedule.tickOf(frame), 0, 0, single), 0);
+        EXPECT_EQ(readPng(options.out + name).rgba, readPng(single).rgba) << name;
+    }
+    EXPECT_NE(readPng(options.out + "frame_000000.png").rgba, readPng(options.out + "frame_000008.png").rgba)
+        << "the square moves, so a frame written under another's number would show";
+}
+
 TEST_F(FramePixelsTest, CaptureOfAVideoWithoutFfmpegFailsBeforeDrawing)
 {
     load(threeSquares());
