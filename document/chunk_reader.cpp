@@ -1,5 +1,6 @@
 #include "document/chunk_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -56,23 +57,30 @@ int ChunkReaderC::openChunk()
 {
     if (status_ != CHUNK_OK)
         return status_;
-    if (!isOpen())
+    // Memory readers answer the byte-source questions in place (see
+    // memoryData_); files ask the virtual source.
+    const bool inMemory = memoryData_ != nullptr;
+    if (!inMemory && !isOpen())
         return CHUNK_NOT_OPEN;
-    const uint64_t start = position();
+    const uint64_t start = inMemory ? memoryPosition_ : position();
     if (!stack_.empty() && start >= stack_.back().end)
         return CHUNK_END;
-    if (atEndOfData())
+    if (inMemory ? memoryPosition_ + 1 >= memorySize_ : atEndOfData())
         return CHUNK_END_OF_DATA;
 
     uint8_t header[CHUNK_HEADER_SIZE];
-    if (readBytes(header, sizeof header) < sizeof header)
+    if (inMemory && memorySize_ - memoryPosition_ >= sizeof header) {
+        std::memcpy(header, memoryData_ + memoryPosition_, sizeof header);
+        memoryPosition_ += sizeof header;
+    } else if (readBytes(header, sizeof header) < sizeof header) {
         return CHUNK_READ_ERROR; // not sticky: a truncated tail is for the caller to judge
+    }
 
     const uint32_t size = loadU32LE(header + 8);
     // A size below the header would seek backwards (or stand still) on close,
     // and an end past the parent or the data would read another object's
     // bytes; either way the document cannot be trusted any further.
-    const uint64_t limit = stack_.empty() ? dataLimit() : stack_.back().end;
+    const uint64_t limit = !stack_.empty() ? stack_.back().end : inMemory ? memorySize_ : dataLimit();
     if (size < CHUNK_HEADER_SIZE || start + size > limit) {
         setStatus(CHUNK_READ_ERROR);
         return CHUNK_READ_ERROR;
@@ -105,11 +113,15 @@ int ChunkReaderC::closeChunk()
 {
     if (status_ != CHUNK_OK)
         return status_;
-    if (!isOpen() || stack_.empty())
+    const bool inMemory = memoryData_ != nullptr;
+    if ((!inMemory && !isOpen()) || stack_.empty())
         return CHUNK_NOT_OPEN;
     // Whatever the loader left unread (unknown fields, unknown children) is
-    // skipped here.
-    seekTo(stack_.back().end);
+    // skipped here. In memory a seek stops at the end mark, size - 1.
+    if (inMemory)
+        memoryPosition_ = static_cast<size_t>(std::min<uint64_t>(stack_.back().end, memorySize_ ? memorySize_ - 1 : 0));
+    else
+        seekTo(stack_.back().end);
     stack_.pop_back();
     return status_;
 }
@@ -121,7 +133,7 @@ int ChunkReaderC::closeChunkAndCheckEnd()
         return result;
     // The mark makes the next openChunk answer "end of list", so a top-level
     // loop ends cleanly after the last chunk.
-    if (atEndMark())
+    if (memoryData_ ? memoryPosition_ + 1 >= memorySize_ : atEndMark())
         setStatus(CHUNK_END);
     return CHUNK_OK;
 }
@@ -178,13 +190,13 @@ int ChunkReaderC::readString(std::string& text)
 
 int ChunkReaderC::readU8(uint8_t& value)
 {
-    return read(&value, 1);
+    return readField(&value, 1);
 }
 
 int ChunkReaderC::readU16(uint16_t& value)
 {
     uint8_t bytes[2];
-    int result = read(bytes, sizeof bytes);
+    int result = readField(bytes, sizeof bytes);
     if (result == CHUNK_OK)
         value = loadU16LE(bytes);
     return result;
@@ -193,7 +205,7 @@ int ChunkReaderC::readU16(uint16_t& value)
 int ChunkReaderC::readU32(uint32_t& value)
 {
     uint8_t bytes[4];
-    int result = read(bytes, sizeof bytes);
+    int result = readField(bytes, sizeof bytes);
     if (result == CHUNK_OK)
         value = loadU32LE(bytes);
     return result;
@@ -220,7 +232,7 @@ int ChunkReaderC::readF32(float& value)
 int ChunkReaderC::readClassId(ClassIdC& id)
 {
     uint8_t bytes[8];
-    int result = read(bytes, sizeof bytes);
+    int result = readField(bytes, sizeof bytes);
     if (result == CHUNK_OK)
         id = ClassIdC(loadU32LE(bytes), loadU32LE(bytes + 4));
     return result;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,30 @@ protected:
 
     std::vector<OpenChunk> stack_;
 
+    // The block of a memory reader. Every load reads through these in place:
+    // the virtual byte source above is for files, and going through it for
+    // each field of a document in memory costs more than the bytes do.
+    const uint8_t* memoryData_ = nullptr;
+    size_t memorySize_ = 0;
+    size_t memoryPosition_ = 0;
+
+private:
+    // A read of a chunk's field straight from memory; false when the slow
+    // path must decide (a file, no open chunk, a sticky status, too few
+    // bytes left), which then answers exactly as it always has.
+    bool readInPlace(void* buffer, size_t length)
+    {
+        if (!memoryData_ || status_ != CHUNK_OK || stack_.empty() || memorySize_ - memoryPosition_ < length)
+            return false;
+        std::memcpy(buffer, memoryData_ + memoryPosition_, length);
+        memoryPosition_ += length;
+        return true;
+    }
+    int readField(void* buffer, size_t length)
+    {
+        return readInPlace(buffer, length) ? CHUNK_OK : read(buffer, length);
+    }
+
 private:
     ClassRegistryC* registry_;
     int status_ = CHUNK_OK;
@@ -99,7 +124,7 @@ private:
 // The memory variant: reads a block it never owns. The position never
 // reaches the data size (every seek clamps to size - 1, which is also the
 // end mark), so the last byte of the data can never start a chunk.
-class MemoryChunkReaderC : public ChunkReaderC {
+class MemoryChunkReaderC final : public ChunkReaderC {
 public:
     explicit MemoryChunkReaderC(ClassRegistryC* registry);
 
@@ -107,7 +132,7 @@ public:
     int close() override;
     virtual int openMemory(const void* data, size_t size, const void* magic, size_t magicLength);
 
-    uint64_t position() const override { return position_; }
+    uint64_t position() const override { return memoryPosition_; }
 
 protected:
     bool isOpen() const override;
@@ -116,9 +141,4 @@ protected:
     uint64_t dataLimit() const override;
     size_t readBytes(void* buffer, size_t length) override;
     void seekTo(uint64_t position) override;
-
-private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-    size_t position_ = 0;
 };
