@@ -10,14 +10,16 @@ jobs=$(nproc)
 fuzz_seconds=${ZX_FUZZ_SECONDS:-10}
 
 echo "== plain build"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=ON -DZX_BENCH=ON >/dev/null
+# Test programs are compiled in a few large units each: a whole build is
+# much quicker (editing one test recompiles its unit).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZX_TESTS=ON -DZX_BENCH=ON -DZX_UNITY_TESTS=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 300
 
 echo "== sanitizer build"
 # Line tables only: enough for readable reports, much quicker to build.
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DZX_SANITIZE=ON -DZX_TESTS=ON -DZX_BENCH=OFF >/dev/null
+  -DZX_SANITIZE=ON -DZX_TESTS=ON -DZX_BENCH=OFF -DZX_UNITY_TESTS=ON >/dev/null
 cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr uint32_t SMOOTH = KEY_SMOOTH;
 constexpr uint32_t FIELDS = 0x1000;
 constexpr uint32_t KEY = 0x2000;
 
 // A document whose top level holds what `body` writes.
-std::vector<uint8_t> writeDocument(const std::function<void(ChunkWriterC&)>& body)
+std::vector<uint8_t> writeControllerDocument(const std::function<void(ChunkWriterC&)>& body)
 {
     MemoryChunkWriterC writer;
     EXPECT_EQ(writer.openMemory(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH), CHUNK_OK);
@@ -80,9 +79,9 @@ float readF32(const std::vector<uint8_t>& bytes, size_t at)
 
 TEST(AnimControllerChunks, SavesTheDocumentedLayout)
 {
-    Owned<AnimControllerC> controller = makeCurve({{300, 2.5f, SMOOTH | KEY_SELECTED | 0x100}}, CONTROLLER_FLOAT, 2, 3);
+    Owned<AnimControllerC> controller = makeCurve({{300, 2.5f, KEY_SMOOTH | KEY_SELECTED | 0x100}}, CONTROLLER_FLOAT, 2, 3);
     controller->getKey(0)->setBias(-1.0f);
-    const std::vector<uint8_t> bytes = writeDocument([&](ChunkWriterC& w) { EXPECT_EQ(controller->save(w), 0); });
+    const std::vector<uint8_t> bytes = writeControllerDocument([&](ChunkWriterC& w) { EXPECT_EQ(controller->save(w), 0); });
 
     const size_t fields = DOCUMENT_MAGIC_LENGTH;
     ASSERT_EQ(bytes.size(), fields + 16 + 43);
@@ -108,9 +107,9 @@ TEST(AnimControllerChunks, SavesTheDocumentedLayout)
 
 TEST(AnimControllerChunks, RoundTripKeepsKeysAndRecomputesTangents)
 {
-    Owned<AnimControllerC> source = makeCurve({{0, 1.0f, SMOOTH | KEY_SELECTED, 0.1f, 0.2f, 0.3f, 0.0f, 0.4f},
+    Owned<AnimControllerC> source = makeCurve({{0, 1.0f, KEY_SMOOTH | KEY_SELECTED, 0.1f, 0.2f, 0.3f, 0.0f, 0.4f},
                                                {100, 4.0f, KEY_LINEAR, 0.0f, 0.0f, 0.0f, 0.25f},
-                                               {250, -2.0f, SMOOTH, -0.5f, 0.0f, 0.7f},
+                                               {250, -2.0f, KEY_SMOOTH, -0.5f, 0.0f, 0.7f},
                                                {400, 3.0f, KEY_HOLD}},
                                               CONTROLLER_COLOR, RANGE_REPEAT_SMOOTH, RANGE_REPEAT);
     float expectedOut[4][MAX_KEY_CHANNELS] = {};
@@ -123,7 +122,7 @@ TEST(AnimControllerChunks, RoundTripKeepsKeysAndRecomputesTangents)
         source->getKey(i)->setOutTangent(junk);
         source->getKey(i)->setInTangent(junk);
     }
-    const std::vector<uint8_t> bytes = writeDocument([&](ChunkWriterC& w) { source->save(w); });
+    const std::vector<uint8_t> bytes = writeControllerDocument([&](ChunkWriterC& w) { source->save(w); });
 
     Owned<AnimControllerC> loaded = emptyController();
     ASSERT_EQ(loadDocument(bytes, *loaded), 0);
@@ -152,7 +151,7 @@ TEST(AnimControllerChunks, RoundTripKeepsKeysAndRecomputesTangents)
 
 TEST(AnimControllerChunks, FieldsAreTakenAsStoredAndKeysSorted)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         writeFields(w, 2, CONTROLLER_COLOR, 0, 7);
         writeRecord(w, 1, 2, 300);
         writeRecord(w, 1, 2, -20);
@@ -173,7 +172,7 @@ TEST(AnimControllerChunks, FieldsAreTakenAsStoredAndKeysSorted)
 // The channel byte can say up to 255; a key holds at most four.
 TEST(AnimControllerChunks, StoredChannelCountAboveFourIsClamped)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         writeFields(w, 200, CONTROLLER_FLOAT);
         writeRecord(w, 1, 200, 10);
         writeRecord(w, 1, 200, 20);
@@ -190,7 +189,7 @@ TEST(AnimControllerChunks, StoredChannelCountAboveFourIsClamped)
 
 TEST(AnimControllerChunks, RecordOfAnotherVersionGivesADefaultKey)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         writeFields(w, 1, CONTROLLER_FLOAT);
         writeRecord(w, 1, 1, 50, KEY_SMOOTH);
         writeRecord(w, 2, 1, 80, KEY_SMOOTH);
@@ -208,7 +207,7 @@ TEST(AnimControllerChunks, RecordOfAnotherVersionGivesADefaultKey)
 
 TEST(AnimControllerChunks, UnknownChunksAndVersionsAreSkipped)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         w.beginChunk(0x3000, 1);
         w.writeI32(-1);
         w.endChunk();
@@ -239,7 +238,7 @@ class MismatchedRecord : public testing::TestWithParam<ChannelCase> {};
 TEST_P(MismatchedRecord, ReadsWhatFitsAndKeepsTheRestAligned)
 {
     const ChannelCase c = GetParam();
-    const std::vector<uint8_t> bytes = writeDocument([&](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([&](ChunkWriterC& w) {
         writeRecord(w, 1, c.storedChannels, 1234, KEY_HOLD);
         writeRecord(w, 1, c.keyChannels, 2000, KEY_HOLD);
     });
@@ -271,7 +270,7 @@ TEST(AnimKeyRecord, ZeroChannelPointRoundTrips)
     Owned<AnimKeyC> point = adopt(AnimKeyC::createKey(0));
     point->setTime(-4096);
     point->setFlags(KEY_SELECTED | KEY_HOLD);
-    const std::vector<uint8_t> bytes = writeDocument([&](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([&](ChunkWriterC& w) {
         w.beginChunk(KEY, 1);
         point->save(w);
         w.endChunk();
@@ -291,7 +290,7 @@ TEST(AnimKeyRecord, ZeroChannelPointRoundTrips)
 TEST(AnimControllerChunks, NestedLoadStopsAtTheParentEnd)
 {
     Owned<AnimControllerC> source = makeCurve({{0, 1.0f}, {10, 2.0f}});
-    const std::vector<uint8_t> bytes = writeDocument([&](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([&](ChunkWriterC& w) {
         w.beginChunk(0x7000, 1);
         source->save(w);
         w.endChunk();
@@ -314,7 +313,7 @@ TEST(AnimControllerChunks, NestedLoadStopsAtTheParentEnd)
 TEST(AnimControllerChunks, LoadAppendsToTheKeysHeld)
 {
     Owned<AnimControllerC> controller = makeCurve({{500, 1.0f}});
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) { writeRecord(w, 1, 1, 5); });
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) { writeRecord(w, 1, 1, 5); });
     ASSERT_EQ(loadDocument(bytes, *controller), 0);
     ASSERT_EQ(controller->getKeyCount(), 2);
     EXPECT_EQ(controller->getKey(0)->getTime(), 5);
@@ -324,8 +323,8 @@ TEST(AnimControllerChunks, LoadAppendsToTheKeysHeld)
 // status; none crashes or reads outside the data (sanitizer builds).
 TEST(AnimControllerChunks, TruncatedDataGivesTheReaderStatus)
 {
-    Owned<AnimControllerC> source = makeCurve({{0, 1.0f, SMOOTH}, {100, 2.0f, SMOOTH}, {200, 0.0f}}, CONTROLLER_COLOR);
-    const std::vector<uint8_t> full = writeDocument([&](ChunkWriterC& w) { source->save(w); });
+    Owned<AnimControllerC> source = makeCurve({{0, 1.0f, KEY_SMOOTH}, {100, 2.0f, KEY_SMOOTH}, {200, 0.0f}}, CONTROLLER_COLOR);
+    const std::vector<uint8_t> full = writeControllerDocument([&](ChunkWriterC& w) { source->save(w); });
     for (size_t size = DOCUMENT_MAGIC_LENGTH + 1; size < full.size(); ++size) {
         const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<ptrdiff_t>(size));
         Owned<AnimControllerC> controller = emptyController();
@@ -340,7 +339,7 @@ TEST(AnimControllerChunks, TruncatedDataGivesTheReaderStatus)
 // and the keys read so far are left as stored, unsorted.
 TEST(AnimControllerChunks, ReadErrorReturnsAtOnceWithoutSorting)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         writeFields(w, 1, CONTROLLER_FLOAT);
         writeRecord(w, 1, 1, 300);
         writeRecord(w, 1, 1, 100);
@@ -360,7 +359,7 @@ TEST(AnimControllerChunks, ReadErrorReturnsAtOnceWithoutSorting)
 
 TEST(AnimControllerChunks, CutFieldsChunkLeavesTheFieldsAlone)
 {
-    const std::vector<uint8_t> bytes = writeDocument([](ChunkWriterC& w) {
+    const std::vector<uint8_t> bytes = writeControllerDocument([](ChunkWriterC& w) {
         w.beginChunk(FIELDS, 1);
         w.writeU8(3);
         w.writeU8(4);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t LIN = KEY_LINEAR;
-constexpr uint32_t SMOOTH = KEY_SMOOTH;
 constexpr uint32_t HOLD = KEY_HOLD;
 constexpr int32_t INT32_LOW = std::numeric_limits<int32_t>::min();
 constexpr int32_t INT32_HIGH = std::numeric_limits<int32_t>::max();
@@ -69,37 +67,37 @@ const EvalCase EVAL_CASES[] = {
     // no rule writes, h1(0.25) = 0.15625.
     {"linear into a plain key is cubic", {{0, 0.0f}, {100, 10.0f, 0}}, 1, 1, 25, 1.5625f},
     // ease(u, 0.5, 0.5): k = 1; u < a gives 2u^2, beyond 1 - b 1 - 2(1-u)^2.
-    {"ease quarter", {{0, 0.0f, LIN, 0, 0, 0, 0, 0.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1, 25, 0.125f},
-    {"ease half", {{0, 0.0f, LIN, 0, 0, 0, 0, 0.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1, 50, 0.5f},
-    {"ease three quarters", {{0, 0.0f, LIN, 0, 0, 0, 0, 0.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1, 75, 0.875f},
+    {"ease quarter", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 0.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1, 25, 0.125f},
+    {"ease half", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 0.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1, 50, 0.5f},
+    {"ease three quarters", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 0.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1, 75, 0.875f},
     // 0.75 + 0.75 scales to 0.5 + 0.5 (unscaled it would give 1/6).
-    {"ease sum above 1 is scaled", {{0, 0.0f, LIN, 0, 0, 0, 0, 0.75f}, {100, 1.0f, LIN, 0, 0, 0, 0.75f}}, 1, 1, 25,
+    {"ease sum above 1 is scaled", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 0.75f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.75f}}, 1, 1, 25,
      0.125f},
     // 1.5 and 0.5 scale by the same sum 2 to a = 0.75, b = 0.25, k = 1.
-    {"uneven ease, accelerating", {{0, 0.0f, LIN, 0, 0, 0, 0, 1.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1, 25,
+    {"uneven ease, accelerating", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 1.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1, 25,
      0.0625f / 0.75f},
-    {"uneven ease, accelerating at half", {{0, 0.0f, LIN, 0, 0, 0, 0, 1.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1,
+    {"uneven ease, accelerating at half", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 1.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1,
      50, 0.25f / 0.75f},
-    {"uneven ease, decelerating", {{0, 0.0f, LIN, 0, 0, 0, 0, 1.5f}, {100, 1.0f, LIN, 0, 0, 0, 0.5f}}, 1, 1, 90,
+    {"uneven ease, decelerating", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 1.5f}, {100, 1.0f, KEY_LINEAR, 0, 0, 0, 0.5f}}, 1, 1, 90,
      0.96f},
     // ease(u, 0.5, 0): k = 2/3, constant speed from 0.5 on.
-    {"ease out only", {{0, 0.0f, LIN, 0, 0, 0, 0, 0.5f}, {100, 1.0f}}, 1, 1, 75, 2.0f / 3.0f},
+    {"ease out only", {{0, 0.0f, KEY_LINEAR, 0, 0, 0, 0, 0.5f}, {100, 1.0f}}, 1, 1, 75, 2.0f / 3.0f},
     // Two smooth keys: both tangents 1 - T = 1; the Hermite curve is a line.
-    {"two smooth keys at half", {{0, 0.0f, SMOOTH}, {100, 1.0f, SMOOTH}}, 1, 1, 50, 0.5f},
+    {"two smooth keys at half", {{0, 0.0f, KEY_SMOOTH}, {100, 1.0f, KEY_SMOOTH}}, 1, 1, 50, 0.5f},
     // Tension 0.5 halves both tangents: h1 + 0.5 (h2 + h3) at u = 0.25.
-    {"two tense keys at quarter", {{0, 0.0f, SMOOTH, 0.5f}, {100, 1.0f, SMOOTH, 0.5f}}, 1, 1, 25, 0.203125f},
+    {"two tense keys at quarter", {{0, 0.0f, KEY_SMOOTH, 0.5f}, {100, 1.0f, KEY_SMOOTH, 0.5f}}, 1, 1, 25, 0.203125f},
     // Linear start key, smooth end key: out-tangent 1.5 (start rule), then
     // in-tangent 0.5 (3 - 1.5) = 0.75 (end rule); 0.5 + 0.125 (1.5 - 0.75).
-    {"linear next to smooth is curved", {{0, 0.0f, LIN}, {100, 1.0f, SMOOTH}}, 1, 1, 50, 0.59375f},
+    {"linear next to smooth is curved", {{0, 0.0f, KEY_LINEAR}, {100, 1.0f, KEY_SMOOTH}}, 1, 1, 50, 0.59375f},
     // Kochanek-Bartels, middle key T 0.2, C 0.5, B -0.25 at times 0/100/300:
     // h = 150, A = 2/3, B = 4/3, A' = 5/6, B' = 7/6, m1 = 0.2, m2 = 0.6;
     // in = 5/6 (1.5 - 3.75) = -1.875, out = 7/6 (4.5 - 1.25) = 3.791667;
     // first key out = 0.5 (30 + 1.875) = 15.9375;
     // last key in = 0.5 (-15 - 3.791667) = -9.395833.
     {"Kochanek-Bartels first segment",
-     {{0, 0.0f, SMOOTH}, {100, 10.0f, SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, SMOOTH}}, 1, 1, 50, 7.2265625f},
+     {{0, 0.0f, KEY_SMOOTH}, {100, 10.0f, KEY_SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, KEY_SMOOTH}}, 1, 1, 50, 7.2265625f},
     {"Kochanek-Bartels second segment",
-     {{0, 0.0f, SMOOTH}, {100, 10.0f, SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, SMOOTH}}, 1, 1, 200, 9.1484375f},
+     {{0, 0.0f, KEY_SMOOTH}, {100, 10.0f, KEY_SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, KEY_SMOOTH}}, 1, 1, 200, 9.1484375f},
 };
 
 class EvaluateCase : public testing::TestWithParam<EvalCase> {};

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t LIN = KEY_LINEAR;
-constexpr uint32_t SMOOTH = KEY_SMOOTH;
 constexpr float TOLERANCE = 1e-4f;
 
 float inOf(const AnimControllerC& controller, int index)
@@ -28,7 +26,7 @@ float outOf(const AnimControllerC& controller, int index)
 
 TEST(AnimControllerTangents, OneKeyKeepsItsTangents)
 {
-    Owned<AnimControllerC> controller = makeCurve({{0, 1.0f, SMOOTH}});
+    Owned<AnimControllerC> controller = makeCurve({{0, 1.0f, KEY_SMOOTH}});
     const float three = 3.0f;
     controller->getKey(0)->setInTangent(&three);
     controller->getKey(0)->setOutTangent(&three);
@@ -41,7 +39,7 @@ TEST(AnimControllerTangents, OneKeyKeepsItsTangents)
 // 1 - tension; the outer tangents are not touched.
 TEST(AnimControllerTangents, TwoSmoothKeysUseTheirOwnTension)
 {
-    Owned<AnimControllerC> controller = makeCurve({{0, 2.0f, SMOOTH, 0.5f}, {100, 6.0f, SMOOTH, -1.0f}});
+    Owned<AnimControllerC> controller = makeCurve({{0, 2.0f, KEY_SMOOTH, 0.5f}, {100, 6.0f, KEY_SMOOTH, -1.0f}});
     EXPECT_EQ(outOf(*controller, 0), 2.0f);
     EXPECT_EQ(inOf(*controller, 1), 8.0f);
     EXPECT_EQ(inOf(*controller, 0), 0.0f);
@@ -54,7 +52,7 @@ TEST(AnimControllerTangents, TwoSmoothKeysUseTheirOwnTension)
 TEST(AnimControllerTangents, KochanekBartelsOnThreeKeys)
 {
     Owned<AnimControllerC> controller =
-        makeCurve({{0, 0.0f, SMOOTH}, {100, 10.0f, SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, SMOOTH}});
+        makeCurve({{0, 0.0f, KEY_SMOOTH}, {100, 10.0f, KEY_SMOOTH, 0.2f, 0.5f, -0.25f}, {300, 5.0f, KEY_SMOOTH}});
     EXPECT_NEAR(inOf(*controller, 1), 5.0f / 6.0f * (0.2f * 0.75f * 10.0f + 0.6f * 1.25f * -5.0f), TOLERANCE);
     EXPECT_NEAR(inOf(*controller, 1), -1.875f, TOLERANCE);
     EXPECT_NEAR(outOf(*controller, 1), 7.0f / 6.0f * 3.25f, TOLERANCE);
@@ -69,7 +67,7 @@ TEST(AnimControllerTangents, KochanekBartelsOnThreeKeys)
 TEST(AnimControllerTangents, RulesRunInOrderOnMixedKeys)
 {
     Owned<AnimControllerC> controller =
-        makeCurve({{0, 0.0f, LIN}, {100, 10.0f, SMOOTH}, {200, 5.0f, LIN}, {300, 0.0f, SMOOTH}});
+        makeCurve({{0, 0.0f, KEY_LINEAR}, {100, 10.0f, KEY_SMOOTH}, {200, 5.0f, KEY_LINEAR}, {300, 0.0f, KEY_SMOOTH}});
     EXPECT_NEAR(inOf(*controller, 1), 2.5f, TOLERANCE);
     EXPECT_NEAR(outOf(*controller, 1), 2.5f, TOLERANCE);
     EXPECT_NEAR(outOf(*controller, 0), 13.75f, TOLERANCE);  // 0.5 (30 - 2.5)
@@ -114,7 +112,7 @@ TEST_P(WrappedTangents, JoinTheSeamOnlyInMode3)
 {
     const WrapCase& c = GetParam();
     Owned<AnimControllerC> controller = makeCurve(
-        {{0, 0.0f, SMOOTH}, {100, 10.0f, SMOOTH}, {200, 20.0f, SMOOTH}, {400, 0.0f, SMOOTH}}, CONTROLLER_FLOAT,
+        {{0, 0.0f, KEY_SMOOTH}, {100, 10.0f, KEY_SMOOTH}, {200, 20.0f, KEY_SMOOTH}, {400, 0.0f, KEY_SMOOTH}}, CONTROLLER_FLOAT,
         c.beforeMode, c.afterMode);
     EXPECT_NEAR(inOf(*controller, 0), c.firstIn, TOLERANCE);
     EXPECT_NEAR(outOf(*controller, 0), c.firstOut, TOLERANCE);
@@ -133,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(AnimControllerTangents, WrappedTangents, testing::Value
 TEST(AnimControllerTangents, WrapWithTwoKeys)
 {
     Owned<AnimControllerC> controller =
-        makeCurve({{0, 0.0f, SMOOTH}, {100, 4.0f, LIN}}, CONTROLLER_FLOAT, RANGE_REPEAT_SMOOTH, RANGE_HOLD);
+        makeCurve({{0, 0.0f, KEY_SMOOTH}, {100, 4.0f, KEY_LINEAR}}, CONTROLLER_FLOAT, RANGE_REPEAT_SMOOTH, RANGE_HOLD);
     EXPECT_NEAR(inOf(*controller, 0), 2.0f, TOLERANCE);
     EXPECT_NEAR(outOf(*controller, 0), 2.0f, TOLERANCE);
     EXPECT_NEAR(inOf(*controller, 1), 5.0f, TOLERANCE);
@@ -141,7 +139,7 @@ TEST(AnimControllerTangents, WrapWithTwoKeys)
 
 TEST(AnimControllerTangents, EveryChannelGetsItsOwnTangent)
 {
-    Owned<AnimControllerC> controller = makeCurve({{0, 0.0f, SMOOTH}, {100, 0.0f, SMOOTH}}, CONTROLLER_VECTOR3);
+    Owned<AnimControllerC> controller = makeCurve({{0, 0.0f, KEY_SMOOTH}, {100, 0.0f, KEY_SMOOTH}}, CONTROLLER_VECTOR3);
     const float end[] = {1.0f, -2.0f, 4.0f};
     controller->getKey(1)->setValues(end);
     controller->updateTangents();

@@ -5,11 +5,10 @@
 
 namespace {
 
-constexpr uint32_t SMOOTH = KEY_SMOOTH;
 
 Owned<AnimControllerC> threeKeyCurve()
 {
-    return makeCurve({{0, 1.0f, SMOOTH}, {100, 5.0f, SMOOTH}, {200, 2.0f, SMOOTH}}, CONTROLLER_FLOAT, RANGE_REPEAT,
+    return makeCurve({{0, 1.0f, KEY_SMOOTH}, {100, 5.0f, KEY_SMOOTH}, {200, 2.0f, KEY_SMOOTH}}, CONTROLLER_FLOAT, RANGE_REPEAT,
                      RANGE_REPEAT_SMOOTH);
 }
 

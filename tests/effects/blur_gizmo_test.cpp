@@ -23,7 +23,7 @@ int32_t pid(BlockE block, BlurFieldE field)
     return BlurGizmoC::paramId(block, field);
 }
 
-Owned<BlurGizmoC> newGizmo()
+Owned<BlurGizmoC> newBlurGizmo()
 {
     return adopt(BlurGizmoC::createGizmo(nullptr, 0));
 }
@@ -124,7 +124,7 @@ TEST(BlurGizmoParams, MatchTheTable)
         addTail(b.id + 4);
     }
 
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     EXPECT_STREQ(gizmo->getName(), "Blur");
     ASSERT_EQ(gizmo->getParamCount(), 42);
@@ -160,7 +160,7 @@ TEST(BlurGizmoParams, MatchTheTable)
 
 TEST(BlurGizmo, DisabledGizmoDrawsThePictureOnceUnchanged)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     setInt(*gizmo, pid(ROTATION, BLUR_SWITCH), 1); // blocks do not matter while "Enabled" is 0
     gizmo->evalState(0);
@@ -174,7 +174,7 @@ TEST(BlurGizmo, DisabledGizmoDrawsThePictureOnceUnchanged)
 
 TEST(BlurGizmo, EnabledWithoutBlocksReplacesAlphaByOne)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     setInt(*gizmo, BLUR_ENABLED, 1);
     gizmo->evalState(0);
@@ -203,7 +203,7 @@ TEST(BlurGizmo, CopyCountMultipliesEnabledFrameCounts)
         {{{TIME, 32767}, {ROTATION, -32768}, {MOVE_X, 32767}}, 0},
     };
     for (const Case& c : cases) {
-        auto gizmo = newGizmo();
+        auto gizmo = newBlurGizmo();
         ASSERT_TRUE(gizmo);
         // A disabled block counts once whatever its frames say.
         for (BlockE block : {TIME, ROTATION, MOVE_X, MOVE_Y, SCALE_X, SCALE_Y})
@@ -219,7 +219,7 @@ TEST(BlurGizmo, CopyCountMultipliesEnabledFrameCounts)
 // copy's alpha spells its six indices.
 TEST(BlurGizmo, CopyIndicesAreMixedRadixWithScaleYFastest)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     const BlockE blocks[] = {TIME, ROTATION, MOVE_X, MOVE_Y, SCALE_X, SCALE_Y};
     const int32_t frames[] = {2, 3, 2, 1, 2, 3};
@@ -269,7 +269,7 @@ TEST(BlurGizmo, ValueRulesStepFromStartTowardsEnd)
         {BLUR_STEP_EXPONENTIAL, 2, 10, 20, {12.5f, 15}},
     };
     for (const Case& c : cases) {
-        auto gizmo = newGizmo();
+        auto gizmo = newBlurGizmo();
         ASSERT_TRUE(gizmo);
         enableBlock(*gizmo, MOVE_X, c.frames, c.type);
         setRange(*gizmo, MOVE_X, c.start, c.end);
@@ -285,7 +285,7 @@ TEST(BlurGizmo, ValueRulesStepFromStartTowardsEnd)
 
 TEST(BlurGizmo, RandomValueIsADrawBetweenStartAndEnd)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, MOVE_Y, 2, BLUR_STEP_RANDOM);
     setRange(*gizmo, MOVE_Y, -50, 50);
@@ -301,7 +301,7 @@ TEST(BlurGizmo, RandomValueIsADrawBetweenStartAndEnd)
 
 TEST(BlurGizmo, RotationTrailFadesTowardsTheOldestCopy)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, ROTATION, 3, BLUR_STEP_LINEAR);
     setAlphaRule(*gizmo, ROTATION, 0.1f, BLUR_STEP_LINEAR);
@@ -321,7 +321,7 @@ TEST(BlurGizmo, RotationTrailFadesTowardsTheOldestCopy)
 
 TEST(BlurGizmo, ScaleBlocksScaleTheirAxisOnly)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, SCALE_Y, 2, BLUR_STEP_LINEAR);
     gizmo->evalState(0);
@@ -331,7 +331,7 @@ TEST(BlurGizmo, ScaleBlocksScaleTheirAxisOnly)
 
 TEST(BlurGizmo, CopiesAreRotatedThenMovedThenScaled)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     // One frame each: every block sits at its start value.
     enableBlock(*gizmo, ROTATION, 1, BLUR_STEP_LINEAR);
@@ -366,7 +366,7 @@ TEST(BlurGizmo, TimeRulesMoveCopiesIntoThePast)
         {7, 3, FRAME_TIME},
     };
     for (const Case& c : cases) {
-        auto gizmo = newGizmo();
+        auto gizmo = newBlurGizmo();
         ASSERT_TRUE(gizmo);
         enableBlock(*gizmo, TIME, 4, BLUR_STEP_LINEAR);
         static_cast<IntParameterC*>(gizmo->getParam(pid(TIME, BLUR_STEP_TYPE)))->setRange(0, 0);
@@ -382,7 +382,7 @@ TEST(BlurGizmo, TimeRulesMoveCopiesIntoThePast)
 
 TEST(BlurGizmo, TimeFarInThePastStopsAtTheTickRange)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, TIME, 3000, BLUR_STEP_KUBIC);
     setInt(*gizmo, pid(TIME, BLUR_TIME_STEP), 30000);
@@ -415,7 +415,7 @@ TEST(BlurGizmo, AlphaRulesSubtractTheirStep)
     };
     for (const Case& c : cases) {
         for (BlockE block : {TIME, SCALE_X}) {
-            auto gizmo = newGizmo();
+            auto gizmo = newBlurGizmo();
             ASSERT_TRUE(gizmo);
             enableBlock(*gizmo, block, 3, BLUR_STEP_LINEAR);
             static_cast<IntParameterC*>(gizmo->getParam(pid(block, BLUR_ALPHA_STEP_TYPE)))->setRange(0, 0);
@@ -430,7 +430,7 @@ TEST(BlurGizmo, AlphaRulesSubtractTheirStep)
 
 TEST(BlurGizmo, CopiesWhoseAlphaReachesZeroAreSkipped)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, MOVE_X, 4, BLUR_STEP_LINEAR);
     setAlphaRule(*gizmo, MOVE_X, 0.5f, BLUR_STEP_LINEAR);
@@ -446,7 +446,7 @@ TEST(BlurGizmo, CopiesWhoseAlphaReachesZeroAreSkipped)
 
 TEST(BlurGizmo, RandomRulesDrawInBlockOrderAndOnlyWhenUsed)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, TIME, 2, BLUR_STEP_RANDOM);
     setInt(*gizmo, pid(TIME, BLUR_TIME_STEP), 32767);
@@ -479,7 +479,7 @@ TEST(BlurGizmo, RandomRulesDrawInBlockOrderAndOnlyWhenUsed)
 
 TEST(BlurGizmo, CappedCopiesStillGetTheirOwnFrames)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     const BlockE blocks[] = {TIME, ROTATION, MOVE_X, MOVE_Y, SCALE_X, SCALE_Y};
     for (BlockE block : blocks)
@@ -499,7 +499,7 @@ TEST(BlurGizmo, CappedCopiesStillGetTheirOwnFrames)
 
 TEST(BlurGizmo, IndexOutsideTheCopiesIsNotDrawn)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newBlurGizmo();
     ASSERT_TRUE(gizmo);
     enableBlock(*gizmo, MOVE_X, 0, BLUR_STEP_LINEAR);
     gizmo->evalState(0);
@@ -513,7 +513,7 @@ TEST(BlurGizmo, IndexOutsideTheCopiesIsNotDrawn)
 
 TEST(BlurGizmoSaving, RoundTripIsByteIdenticalAndListsParametersInIdOrder)
 {
-    auto source = newGizmo();
+    auto source = newBlurGizmo();
     ASSERT_TRUE(source);
     source->setName("Trail");
     enableBlock(*source, ROTATION, 5, BLUR_STEP_KUBIC);
@@ -531,7 +531,7 @@ TEST(BlurGizmoSaving, RoundTripIsByteIdenticalAndListsParametersInIdOrder)
     for (uint32_t id = 0; id < 42; ++id)
         EXPECT_EQ(chunks[id + 1], (std::pair<uint32_t, uint32_t>{0x2000 + id, 2}));
 
-    auto loaded = newGizmo();
+    auto loaded = newBlurGizmo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadGizmo(*loaded, saved), CHUNK_END);
     EXPECT_STREQ(loaded->getName(), "Trail");
@@ -543,7 +543,7 @@ TEST(BlurGizmoSaving, RoundTripIsByteIdenticalAndListsParametersInIdOrder)
 
 TEST(BlurGizmoSaving, LoadKeepsDefaultsOfMissingOrOtherVersionParameters)
 {
-    auto source = newGizmo();
+    auto source = newBlurGizmo();
     ASSERT_TRUE(source);
     setInt(*source, BLUR_ENABLED, 1);
     setInt(*source, pid(TIME, BLUR_SWITCH), 1);
@@ -558,7 +558,7 @@ TEST(BlurGizmoSaving, LoadKeepsDefaultsOfMissingOrOtherVersionParameters)
         writeParamChunk(writer, 0x202A, 2, *source->getParam(pid(TIME, BLUR_TIME_STEP)));
     });
 
-    auto loaded = newGizmo();
+    auto loaded = newBlurGizmo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadGizmo(*loaded, document), CHUNK_END);
     loaded->evalState(0);
@@ -573,8 +573,8 @@ TEST(BlurGizmoSaving, LoadKeepsDefaultsOfMissingOrOtherVersionParameters)
 
 TEST(BlurGizmoSaving, CopyAndRestoreKeepParametersApart)
 {
-    auto source = newGizmo();
-    auto target = newGizmo();
+    auto source = newBlurGizmo();
+    auto target = newBlurGizmo();
     ASSERT_TRUE(source && target);
     enableBlock(*source, MOVE_X, 3, BLUR_STEP_LINEAR);
     target->copy(source.get());

@@ -113,14 +113,14 @@ const ExpectedParam EXPECTED[] = {
     {47, "Normalize", PARAM_INT, 2, 1, true, -1, 1, &SWITCH, 0x9023},
 };
 
-Owned<RenderGizmoC> newGizmo()
+Owned<RenderGizmoC> newRenderGizmo()
 {
     return adopt(RenderGizmoC::createGizmo(nullptr, 0));
 }
 
 TEST(RenderGizmoParams, MatchTheTable)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newRenderGizmo();
     ASSERT_TRUE(gizmo);
     EXPECT_STREQ(gizmo->getName(), "Render");
     ASSERT_EQ(gizmo->getParamCount(), 48);
@@ -166,7 +166,7 @@ TEST(RenderGizmoParams, MatchTheTable)
 
 TEST(RenderGizmoParams, EvalStateStoresBytesConstantsAndMasks)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newRenderGizmo();
     ASSERT_TRUE(gizmo);
     setInt(*gizmo, RENDER_SCISSOR_TEST, -1);
     setInt(*gizmo, RENDER_SRC_BLEND_FACTOR, 4);
@@ -204,7 +204,7 @@ TEST(RenderGizmoParams, EvalStateStoresBytesConstantsAndMasks)
 
 TEST(RenderGizmoParams, SavedFormListsParametersByChunkIdWithCullingAfterCullFace)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newRenderGizmo();
     ASSERT_TRUE(gizmo);
     const auto chunks = subChunks(saveGizmo(*gizmo));
     std::vector<uint32_t> ids;
@@ -237,12 +237,12 @@ void editGizmo(RenderGizmoC& gizmo)
 
 TEST(RenderGizmoParams, SaveLoadRoundTripIsByteIdentical)
 {
-    auto source = newGizmo();
+    auto source = newRenderGizmo();
     ASSERT_TRUE(source);
     editGizmo(*source);
     const auto saved = saveGizmo(*source);
 
-    auto loaded = newGizmo();
+    auto loaded = newRenderGizmo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadGizmo(*loaded, saved), CHUNK_END);
     EXPECT_STREQ(loaded->getName(), "Render of the intro");
@@ -259,7 +259,7 @@ TEST(RenderGizmoParams, SaveLoadRoundTripIsByteIdentical)
 
 TEST(RenderGizmoParams, LoadKeepsDefaultsOfMissingOrUnreadableParameters)
 {
-    auto source = newGizmo();
+    auto source = newRenderGizmo();
     ASSERT_TRUE(source);
     setInt(*source, RENDER_LIGHTING, 0);
     setFloat(*source, RENDER_DEPTH_VALUE, 0.5f);
@@ -281,7 +281,7 @@ TEST(RenderGizmoParams, LoadKeepsDefaultsOfMissingOrUnreadableParameters)
         writeParamChunk(writer, 0x9043, 2, *source->getParam(RENDER_CULLING));
     });
 
-    auto loaded = newGizmo();
+    auto loaded = newRenderGizmo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadGizmo(*loaded, document), CHUNK_END);
     loaded->evalState(0);
@@ -302,7 +302,7 @@ TEST(RenderGizmoParams, BaseChunkOfAnotherVersionKeepsTheName)
         writer.writeU32(0x41);
         writer.endChunk();
     });
-    auto loaded = newGizmo();
+    auto loaded = newRenderGizmo();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loadGizmo(*loaded, document), CHUNK_END);
     EXPECT_STREQ(loaded->getName(), "Render");
@@ -311,7 +311,7 @@ TEST(RenderGizmoParams, BaseChunkOfAnotherVersionKeepsTheName)
 
 TEST(RenderGizmoParams, ReadErrorInAParameterEndsTheLoad)
 {
-    auto source = newGizmo();
+    auto source = newRenderGizmo();
     ASSERT_TRUE(source);
     auto document = saveGizmo(*source);
     // Shrink the declared size of the first parameter chunk (right after
@@ -325,7 +325,7 @@ TEST(RenderGizmoParams, ReadErrorInAParameterEndsTheLoad)
     const uint32_t tooSmall = CHUNK_HEADER_SIZE + 4;
     std::memcpy(&document[paramChunk + 8], &tooSmall, 4);
 
-    auto loaded = newGizmo();
+    auto loaded = newRenderGizmo();
     ASSERT_TRUE(loaded);
     const int result = loadGizmo(*loaded, document);
     EXPECT_NE(result, CHUNK_OK);
@@ -334,8 +334,8 @@ TEST(RenderGizmoParams, ReadErrorInAParameterEndsTheLoad)
 
 TEST(RenderGizmoParams, CopyDuplicatesValuesAndKeepsOwnParents)
 {
-    auto source = newGizmo();
-    auto target = newGizmo();
+    auto source = newRenderGizmo();
+    auto target = newRenderGizmo();
     ASSERT_TRUE(source && target);
     editGizmo(*source);
     target->copy(source.get());
@@ -353,7 +353,7 @@ TEST(RenderGizmoParams, CopyDuplicatesValuesAndKeepsOwnParents)
 
 TEST(RenderGizmoParams, RestoreCopySharesParametersAndUndoesAnEdit)
 {
-    auto gizmo = newGizmo();
+    auto gizmo = newRenderGizmo();
     ASSERT_TRUE(gizmo);
     ParameterC* blending = gizmo->getParam(RENDER_BLENDING);
     {

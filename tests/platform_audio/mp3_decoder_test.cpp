@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int RATE = 44100;
+constexpr int MP3_DECODER_RATE = 44100;
 
 std::vector<std::int16_t> decodeAll(Mp3DecoderC& decoder, int chunkFrames = 1000)
 {
@@ -37,7 +37,7 @@ TEST(Mp3Decoder, DecodesTheWholeStreamGaplessWithEachChannelInPlace)
 {
     const auto mp3 = loadAudioTestFile("tone.mp3");
     Mp3DecoderC decoder;
-    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), RATE), SOUND_ERR_NONE);
+    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), MP3_DECODER_RATE), SOUND_ERR_NONE);
     EXPECT_EQ(decoder.lengthFrames(), 88200);
 
     // An odd chunk size crosses MP3 frame boundaries everywhere.
@@ -45,15 +45,15 @@ TEST(Mp3Decoder, DecodesTheWholeStreamGaplessWithEachChannelInPlace)
     EXPECT_TRUE(decoder.ended());
     ASSERT_EQ(pcm.size(), 2u * 88200);
     // 440 Hz on the left, 660 Hz on the right, over the middle second.
-    EXPECT_NEAR(signChanges(pcm, 0, 22050, RATE), 880, 4);
-    EXPECT_NEAR(signChanges(pcm, 1, 22050, RATE), 1320, 4);
+    EXPECT_NEAR(signChanges(pcm, 0, 22050, MP3_DECODER_RATE), 880, 4);
+    EXPECT_NEAR(signChanges(pcm, 1, 22050, MP3_DECODER_RATE), 1320, 4);
 }
 
 TEST(Mp3Decoder, SeekingLandsOnTheSameSamples)
 {
     const auto mp3 = loadAudioTestFile("tone.mp3");
     Mp3DecoderC decoder;
-    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), RATE), SOUND_ERR_NONE);
+    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), MP3_DECODER_RATE), SOUND_ERR_NONE);
     const auto whole = decodeAll(decoder);
     ASSERT_EQ(whole.size(), 2u * 88200);
 
@@ -79,13 +79,13 @@ TEST(Mp3Decoder, ConvertsOtherRatesAndMonoToTheOutputFormat)
 {
     const auto mp3 = loadAudioTestFile("mono48.mp3");
     Mp3DecoderC decoder;
-    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), RATE), SOUND_ERR_NONE);
+    ASSERT_EQ(decoder.open(mp3.data(), mp3.size(), MP3_DECODER_RATE), SOUND_ERR_NONE);
     const auto pcm = decodeAll(decoder);
     // One second at 48 kHz is one second at 44.1 kHz, give or take rounding.
-    EXPECT_NEAR(static_cast<double>(pcm.size() / 2), RATE, 2);
+    EXPECT_NEAR(static_cast<double>(pcm.size() / 2), MP3_DECODER_RATE, 2);
     for (std::size_t i = 0; i < pcm.size(); i += 2)
         ASSERT_EQ(pcm[i], pcm[i + 1]) << "frame " << i / 2;
-    EXPECT_NEAR(signChanges(pcm, 0, 0, 40000), 1046 * 40000 / RATE, 4);
+    EXPECT_NEAR(signChanges(pcm, 0, 0, 40000), 1046 * 40000 / MP3_DECODER_RATE, 4);
 }
 
 TEST(Mp3Decoder, RefusesBytesThatAreNoMp3)
@@ -111,13 +111,13 @@ TEST(Mp3Decoder, RefusesBytesThatAreNoMp3)
                           Case{"tag only", &tagOnly}, Case{"empty", &empty}}) {
         SCOPED_TRACE(c.name);
         Mp3DecoderC decoder;
-        EXPECT_EQ(decoder.open(c.bytes->data(), c.bytes->size(), RATE), SOUND_ERR_FILE_FORMAT);
+        EXPECT_EQ(decoder.open(c.bytes->data(), c.bytes->size(), MP3_DECODER_RATE), SOUND_ERR_FILE_FORMAT);
         std::int16_t frame[2];
         EXPECT_EQ(decoder.read(frame, 1), 0);
     }
 
     Mp3DecoderC decoder;
-    EXPECT_EQ(decoder.open(nullptr, 100, RATE), SOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(decoder.open(nullptr, 100, MP3_DECODER_RATE), SOUND_ERR_INVALID_PARAM);
 }
 
 TEST(Mp3Decoder, ACutOffStreamPlaysWhatItHas)
@@ -125,7 +125,7 @@ TEST(Mp3Decoder, ACutOffStreamPlaysWhatItHas)
     const auto mp3 = loadAudioTestFile("tone.mp3");
     const std::vector<unsigned char> half(mp3.begin(), mp3.begin() + mp3.size() / 2);
     Mp3DecoderC decoder;
-    ASSERT_EQ(decoder.open(half.data(), half.size(), RATE), SOUND_ERR_NONE);
+    ASSERT_EQ(decoder.open(half.data(), half.size(), MP3_DECODER_RATE), SOUND_ERR_NONE);
     const auto pcm = decodeAll(decoder);
     EXPECT_EQ(static_cast<std::int64_t>(pcm.size() / 2), decoder.lengthFrames());
     EXPECT_GT(pcm.size() / 2, 40000u);

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int RATE = 44100;
+constexpr int SMOOTHED_CLOCK_RATE = 44100;
 constexpr int BUFFER = 1024;
-constexpr double BUFFER_MS = BUFFER * 1000.0 / RATE;
+constexpr double BUFFER_MS = BUFFER * 1000.0 / SMOOTHED_CLOCK_RATE;
 constexpr double FRAME_MS = 1000.0 / 60.0;
 
 std::int64_t ns(double ms) { return static_cast<std::int64_t>(std::llround(ms * 1e6)); }
@@ -110,7 +110,7 @@ TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
     for (const Case& c : {Case{"exact", 1.0, 0.0}, Case{"jittery callbacks", 1.0, 3.0},
                           Case{"fast device", 1.015, 0.5}, Case{"slow device", 0.98, 0.5}}) {
         SCOPED_TRACE(c.name);
-        MusicClockC clock(RATE, BUFFER);
+        MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
         clock.restart(0);
         DeviceC device;
         device.speed = c.speed;
@@ -127,12 +127,12 @@ TEST(MusicClock, SteadyDevicesAreFollowedSmoothlyAndWithoutDrift)
 
 TEST(MusicClock, HoldsAtTheStartUntilTheDeviceTakesTheFirstBuffer)
 {
-    MusicClockC clock(RATE, BUFFER);
-    clock.restart(RATE); // a second into the music
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
+    clock.restart(SMOOTHED_CLOCK_RATE); // a second into the music
     EXPECT_EQ(clock.positionMs(ns(5.0)), 1000.0);
     EXPECT_EQ(clock.positionMs(ns(50.0)), 1000.0);
 
-    clock.onCallback(RATE + BUFFER, ns(60.0));
+    clock.onCallback(SMOOTHED_CLOCK_RATE + BUFFER, ns(60.0));
     // The first buffer has only just been queued: nothing of it heard yet.
     EXPECT_NEAR(clock.positionMs(ns(60.0)), 1000.0, 1e-9);
     EXPECT_NEAR(clock.positionMs(ns(70.0)), 1010.0, 1.0);
@@ -147,7 +147,7 @@ TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
     // A late callback, a lost buffer or two, a hung device.
     for (const Case& c : {Case{10.0, true}, Case{60.0, false}, Case{2000.0, false}}) {
         SCOPED_TRACE(c.stallMs);
-        MusicClockC clock(RATE, BUFFER);
+        MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
         clock.restart(0);
         DeviceC device;
         device.stallAfterMs = 2000.0;
@@ -172,7 +172,7 @@ TEST(MusicClock, WaitsForAStarvedDeviceWithoutTurningBack)
 TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)
 {
     // SDL's disk driver without its delay: a buffer every 0.1 ms.
-    MusicClockC clock(RATE, BUFFER);
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
     clock.restart(0);
     double last = 0.0;
     std::int64_t handed = 0;
@@ -193,7 +193,7 @@ TEST(MusicClock, FollowsADeviceFarFasterThanRealTime)
 
 TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
 {
-    MusicClockC clock(RATE, BUFFER);
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
     clock.restart(0);
     DeviceC device;
     device.speed = 1.01;
@@ -205,21 +205,21 @@ TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
 
 TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
 {
-    MusicClockC clock(RATE, BUFFER);
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
     clock.restart(0);
     DeviceC device;
     const auto before = device.run(clock, 3000.0);
     ASSERT_GT(before.back().clockMs, 2900.0);
 
     // Back to 0.5 s: the new start is taken at once, however far back.
-    clock.restart(RATE / 2);
+    clock.restart(SMOOTHED_CLOCK_RATE / 2);
     EXPECT_EQ(clock.positionMs(ns(3010.0)), 500.0);
-    clock.onCallback(RATE / 2 + BUFFER, ns(3020.0));
+    clock.onCallback(SMOOTHED_CLOCK_RATE / 2 + BUFFER, ns(3020.0));
     EXPECT_NEAR(clock.positionMs(ns(3030.0)), 510.0, 1.0);
 
     clock.stop();
     const double frozen = clock.positionMs(ns(3040.0));
-    clock.onCallback(RATE / 2 + 2 * BUFFER, ns(3045.0));
+    clock.onCallback(SMOOTHED_CLOCK_RATE / 2 + 2 * BUFFER, ns(3045.0));
     EXPECT_EQ(clock.positionMs(ns(4000.0)), frozen);
 }
 

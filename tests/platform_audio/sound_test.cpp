@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int RATE = 44100;
+constexpr int SOUND_RATE = 44100;
 
 // Every test names its SDL driver: without one SDL would try the machine's
 // real devices. dummy plays in real time; disk without its delay writes the
@@ -65,7 +65,7 @@ protected:
 TEST_F(SoundTest, InitFailsWithoutAWorkingAudioDevice)
 {
     useDriver("no-such-driver");
-    EXPECT_FALSE(soundSetOutput(SOUND_OUTPUT_SDL) && soundInit(RATE, 32, 0));
+    EXPECT_FALSE(soundSetOutput(SOUND_OUTPUT_SDL) && soundInit(SOUND_RATE, 32, 0));
     EXPECT_EQ(soundGetError(), SOUND_ERR_INIT);
     EXPECT_STREQ(soundErrorText(soundGetError()), "Error initializing output device.");
     // Nothing may be opened on a sound system that is not there.
@@ -78,20 +78,20 @@ TEST_F(SoundTest, SetUpCallsKeepTheirOrder)
     useDriver("dummy");
     EXPECT_FALSE(soundSetOutput(5));
     EXPECT_EQ(soundGetError(), SOUND_ERR_INVALID_PARAM);
-    EXPECT_FALSE(soundInit(RATE, 0, 0));
+    EXPECT_FALSE(soundInit(SOUND_RATE, 0, 0));
     EXPECT_EQ(soundGetError(), SOUND_ERR_INVALID_PARAM);
 
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_SDL));
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     EXPECT_EQ(soundGetError(), SOUND_ERR_NONE);
     EXPECT_FALSE(soundSetOutput(SOUND_OUTPUT_SDL));
     EXPECT_EQ(soundGetError(), SOUND_ERR_BUSY);
-    EXPECT_FALSE(soundInit(RATE, 32, 0));
+    EXPECT_FALSE(soundInit(SOUND_RATE, 32, 0));
     EXPECT_EQ(soundGetError(), SOUND_ERR_BUSY);
 
     // Closed, the system can be set up again.
     soundClose();
-    EXPECT_TRUE(soundInit(RATE, 32, 0));
+    EXPECT_TRUE(soundInit(SOUND_RATE, 32, 0));
 }
 
 // Without a sound card the music still decodes and its clock runs, in real
@@ -100,7 +100,7 @@ TEST_F(SoundTest, NoSoundOutputRunsTheMusicClockInRealTime)
 {
     useDriver("no-such-driver");
     ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NOSOUND));
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     MusicStreamC* stream = openTone();
     ASSERT_NE(stream, nullptr);
     const auto started = std::chrono::steady_clock::now();
@@ -120,7 +120,7 @@ TEST_F(SoundTest, NoSoundOutputRunsTheMusicClockInRealTime)
 TEST_F(SoundTest, OpeningFailuresTellWhy)
 {
     useDriver("dummy");
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     const std::string garbage(8192, 'x');
     const std::string missing = (std::filesystem::temp_directory_path() / "no-such-music.mp3").string();
 
@@ -144,7 +144,7 @@ TEST_F(SoundTest, OpeningFailuresTellWhy)
 TEST_F(SoundTest, PlaysFromTheSetTimeInRealTimeAndStopHolds)
 {
     useDriver("dummy");
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     MusicStreamC* stream = openTone();
     ASSERT_NE(stream, nullptr);
 
@@ -179,7 +179,7 @@ TEST_F(SoundTest, PlaysFromTheSetTimeInRealTimeAndStopHolds)
 TEST_F(SoundTest, TheClockRunsOnPastTheEndOfTheMusicFasterThanRealTimeOnTheDiskDriver)
 {
     useFastDisk();
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     MusicStreamC* stream = openTone();
     ASSERT_NE(stream, nullptr);
     const auto start = std::chrono::steady_clock::now();
@@ -194,7 +194,7 @@ TEST_F(SoundTest, TheClockRunsOnPastTheEndOfTheMusicFasterThanRealTimeOnTheDiskD
 TEST_F(SoundTest, OneStreamHoldsTheChannel)
 {
     useDriver("dummy");
-    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
     MusicStreamC* first = openTone();
     MusicStreamC* second = soundStreamOpen(tone_.data(), tone_.size());
     ASSERT_NE(first, nullptr);
@@ -239,7 +239,7 @@ TEST_F(SoundTest, TheDeviceGetsTheMusicWithItsPan)
         const std::string output =
             (std::filesystem::temp_directory_path() / ("zx_sound_test_" + std::to_string(::getpid()) + "_" + std::to_string(c.pan + 1) + ".raw")).string();
         useFastDisk(output);
-        ASSERT_TRUE(soundInit(RATE, 32, 0));
+        ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
         MusicStreamC* stream = openTone();
         ASSERT_NE(stream, nullptr);
         ASSERT_TRUE(soundSetPan(0, c.pan));
