@@ -1,5 +1,7 @@
 #include "player/builtin_classes.h"
 
+#include "asx/effect/asx_player_class.h"
+#include "asx/importer/scene_class.h"
 #include "device/device_classes.h"
 #include "effects/effect_classes.h"
 #include "importers/image/image_classes.h"
@@ -7,15 +9,10 @@
 
 int registerBuiltInClasses(ClassRegistryC& registry)
 {
-    // In registration order; null slots are classes not built yet.
+    // In registration order.
     PluginClass::ClassDescC* const classes[] = {
-        openGLDeviceClassDesc(),
-        nullptr, // ASX 3D Scene
-        jpgImageClassDesc(),
-        pngImageClassDesc(),
-        nullptr, // ZED Azerer
-        zUviziClassDesc(),
-        pixelCopyClassDesc(),
+        openGLDeviceClassDesc(), asxSceneClassDesc(), jpgImageClassDesc(),  pngImageClassDesc(),
+        asxPlayerClassDesc(),    zUviziClassDesc(),   pixelCopyClassDesc(),
     };
     int count = 0;
     for (PluginClass::ClassDescC* desc : classes) {

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr const char* EXTENSIONS[] = {"ASX"};
+// Scenes are drawn with the OpenGL device.
+constexpr ClassIdC REQUIRED_DEVICES[] = {CLASS_OPENGL_DEVICEDRIVER};
 
 } // namespace
 
@@ -21,6 +23,7 @@ PluginClass::ClassDescC* asxSceneClassDesc()
         .authorName = "Zentavox",
         .helpFileName = "res://asxhelp.html",
         .extensions = EXTENSIONS,
+        .requiredDevices = REQUIRED_DEVICES,
     });
     return &desc;
 }

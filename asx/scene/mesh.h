@@ -119,6 +119,18 @@ public:
     ColorC getColorVertex(int i) const { return at(colorVertices_, i, ColorC{}); }
     // -1 outside the list (an empty list included).
     int32_t getSmoothingGroup(int i) const { return at(smoothingGroups_, i, -1); }
+    // What face corner i draws with: the texture vertex and the colour
+    // vertex its indices name; (0, 0) and opaque white where a list is short
+    // or an index names nothing.
+    Vector2C getCornerTextureVertex(int i) const
+    {
+        return getTextureVertex(i < getTextureFaceIndexCount() ? getTextureFaceIndex(i) : -1);
+    }
+    ColorC getCornerColor(int i) const
+    {
+        const int c = i < getColorFaceIndexCount() ? getColorFaceIndex(i) : -1;
+        return c >= 0 && c < getColorVertexCount() ? getColorVertex(c) : ColorC{1.0f, 1.0f, 1.0f, 1.0f};
+    }
 
     // The whole lists, for drawing and storing.
     const std::vector<int32_t>& faceIndices() const { return faceIndices_; }
