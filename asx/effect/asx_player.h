@@ -73,6 +73,10 @@ public:
     // The scene behind "Scene", or null.
     AsxSceneC* getScene();
 
+protected:
+    // The scene's gizmos are stored with the scene.
+    int getStoredGizmoCount() const override { return GIZMO_COUNT; }
+
 private:
     // Collects the scene's gizmos and labels "Camera" with its cameras.
     void collectSceneGizmos();
