@@ -56,8 +56,10 @@ std::vector<unsigned char> toneBytes()
 class BenchClockC : public PlayerClockC {
 public:
     explicit BenchClockC(int64_t frames) : frames_(frames) {}
-    void start() override {}
+    void start(int32_t) override {}
     void stop() override {}
+    void seek(int32_t) override {}
+    void setPaused(bool) override {}
     int32_t currentTime() override
     {
         if (reads_ == 0) {

@@ -174,7 +174,9 @@ void OpenGLDeviceC::activate()
 {
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_1D, 0);
-    if (!window_)
+    // Releasing and binding again a context that is already current costs
+    // the driver work (and allocations) in every frame for nothing.
+    if (!window_ || window_->isCurrent())
         return;
     window_->releaseCurrent();
     window_->makeCurrent();

@@ -43,7 +43,8 @@ public:
     // Restores the display mode if this device changed it, then closes the window.
     void destroyWindow() override;
     void flush() override;
-    // Unbinds the 1D and 2D textures, then makes this device's context current.
+    // Unbinds the 1D and 2D textures, then makes this device's context
+    // current (unless it already is).
     void activate() override;
     WindowHandleT getWindow() const override { return window_.get(); }
     // There is no dialog: glInformationText gives what it would show.

@@ -12,11 +12,12 @@
 // main context, made with the first window of a backend and deleted with its
 // last, so objects made in one device window are visible in all of them.
 //
-// Two backends, both always built in and chosen at run time: SDL windows on
-// the desktop, and headless windows (an EGL pbuffer of fixed size, no input,
-// swapping does nothing) for capture, offline rendering and tests.
-// Implemented in zx_platform_sdl (both backends) and zx_platform_egl
-// (headless only, see platform/headless_gl_context.h).
+// Three backends, chosen at run time: SDL windows on the desktop, headless
+// windows (an EGL pbuffer of fixed size, no input, swapping does nothing) for
+// capture, offline rendering and tests, and null (no OpenGL windows at all:
+// programs pair it with a device that draws nothing). Headless and null are
+// always there (zx_platform_egl); SDL windows exist in programs that link
+// zx_platform_sdl and call installSdlWindows() (platform/sdl_windows.h).
 
 enum class GLWindowStyleE {
     Windowed,          // top-level window with a frame, sized by its client area
@@ -52,6 +53,8 @@ public:
     virtual bool makeCurrent() = 0;
     // Leaves no context of this backend current.
     virtual void releaseCurrent() = 0;
+    // Whether this window's context is the current one on the calling thread.
+    virtual bool isCurrent() const = 0;
     virtual void swapBuffers() = 0;
     // Size of the drawable area in pixels.
     virtual DisplaySizeS clientSize() const = 0;
@@ -67,20 +70,29 @@ protected:
     GLWindowC() = default;
 };
 
-enum class GLBackendE { SDL, Headless };
+enum class GLBackendE { SDL, Headless, Null };
 
-// The backend createGLWindow uses; SDL unless a program chooses otherwise
-// (--capture, offline rendering).
+// What a backend that lives in another library provides.
+struct GLBackendOpsS {
+    std::unique_ptr<GLWindowC> (*createWindow)(const GLWindowDescS& desc);
+    DisplayModeSourceC& (*displayModes)();
+};
+// Makes SDL windows available (null removes them); ops must outlive its use.
+void installSdlGLBackend(const GLBackendOpsS* ops);
+// False for SDL until it is installed.
+bool glBackendAvailable(GLBackendE backend);
+
+// The backend createGLWindow uses: headless until a program chooses.
 void setGLBackend(GLBackendE backend);
 GLBackendE glBackend();
 
 // Creates a window of the chosen backend; null on failure (the reason goes
-// to the debug output). The SDL backend needs a display (platformHasDisplay)
-// unless SDL_VIDEODRIVER names a driver explicitly.
+// to the debug output); always null for the null backend. The SDL backend
+// needs a display (platformHasDisplay) unless SDL_VIDEODRIVER names a driver.
 std::unique_ptr<GLWindowC> createGLWindow(const GLWindowDescS& desc);
 
 // The display modes of the chosen backend: the real display's for SDL, a
-// fixed list of common modes for headless. A test or tool can put its own
+// fixed list of common modes for headless and null. A test or tool can put its own
 // source in place (null restores the backend's); returns the previous one.
 DisplayModeSourceC& displayModeSource();
 DisplayModeSourceC* setDisplayModeSource(DisplayModeSourceC* source);

@@ -37,8 +37,17 @@ bool validSize(int width, int height)
     return (width == 0 && height == 0) || (width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE);
 }
 
-// Opens the player's devices headless at the given size (0 × 0: the
-// composition's, which becomes the size). Null after a message on stderr.
+void printProgress(int64_t frame, int64_t frames, int fps, int64_t startNs)
+{
+    const double elapsed = static_cast<double>(clockNanoseconds() - startNs) * 1e-9;
+    const double rate = elapsed > 0.0 ? static_cast<double>(frame) / elapsed : 0.0;
+    std::fprintf(stderr, "\rcapture: frame %" PRId64 "/%" PRId64 " (%.2f s of %.2f s), %.1f frames/s   ", frame, frames,
+                 static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 DeviceDriverC* openHeadless(PlayerC& player, int& width, int& height, const char* who)
 {
     const CompositionC* composition = player.document().composition.get();
@@ -61,17 +70,6 @@ DeviceDriverC* openHeadless(PlayerC& player, int& width, int& height, const char
                      who, width, height);
     return device;
 }
-
-void printProgress(int64_t frame, int64_t frames, int fps, int64_t startNs)
-{
-    const double elapsed = static_cast<double>(clockNanoseconds() - startNs) * 1e-9;
-    const double rate = elapsed > 0.0 ? static_cast<double>(frame) / elapsed : 0.0;
-    std::fprintf(stderr, "\rcapture: frame %" PRId64 "/%" PRId64 " (%.2f s of %.2f s), %.1f frames/s   ", frame, frames,
-                 static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate);
-    std::fflush(stderr);
-}
-
-} // namespace
 
 int64_t captureMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
 
@@ -181,6 +179,7 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
         return 1;
     }
 
+    player.warmUp(*device);
     const int64_t startNs = clockNanoseconds();
     int64_t lastProgressNs = startNs;
     for (int64_t frame = 0; frame < frames; ++frame) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+class DeviceDriverC;
 class PlayerC;
 
 // Offline rendering: the loaded demo drawn headless (an EGL pbuffer, no
@@ -64,3 +65,8 @@ struct CaptureScheduleS {
 
 // Seconds as whole milliseconds, to the nearest.
 int64_t captureMilliseconds(double seconds);
+
+// Opens the player's devices headless at width × height (0 × 0: the
+// composition's, which then becomes the size). Null after a message on
+// standard error that starts with `who`.
+DeviceDriverC* openHeadless(PlayerC& player, int& width, int& height, const char* who);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,20 +16,26 @@
 #include <string>
 #include <vector>
 
+#include "composition/composition.h"
 #include "device/gl_information.h"
 #include "device/opengl_device.h"
 #include "modules/module_scan.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
+#include "platform/audio/sound.h"
+#include "platform/clock.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
 #include "platform/message_box.h"
+#include "platform/sdl_windows.h"
 #include "platform/setup_dialog.h"
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
+#include "player/demo_time.h"
 #include "player/player.h"
+#include "player/timedemo.h"
 #include "plugin/class_registry.h"
 
 namespace {
@@ -72,12 +79,21 @@ struct OptionsS {
     bool verbose = false;
     bool glInfo = false;
     std::string capture;
+    bool timedemo = false;
+    bool json = false;
+    double budgetMs = 16.7;
     int fps = 60;
     int width = 0;
     int height = 0;
     double from = 0.0;
     double to = -1.0;
     std::vector<std::string> plugins;
+    double start = 0.0;
+    bool loop = false;
+    bool overlay = false;
+    bool watch = false;
+    std::string video = "sdl";
+    std::string audio = "sdl";
 };
 
 // The bytes the player gets: the executable's own resources, or files the
@@ -154,6 +170,29 @@ void scanPlugins(PlayerC& player, const OptionsS& options)
         scanModules(player.registry(), directory.c_str());
 }
 
+// The author's playback options, checked against the loaded demo; false
+// (after saying why) when --start lies beyond its end.
+bool applyPlaybackOptions(PlayerC& player, const OptionsS& options)
+{
+    const CompositionC& composition = *player.document().composition;
+    const double lengthSeconds =
+        composition.getLength() /
+        ticksPerSecond(composition.getBeatsPerMinute(), composition.getSubdivisionsPerBeat());
+    if (options.start > lengthSeconds) {
+        std::fprintf(stderr, "zentavox: --start %g lies beyond the end of the demo (%.3f s)\n", options.start,
+                     lengthSeconds);
+        return false;
+    }
+    PlaybackOptionsS playback;
+    playback.startMs = static_cast<int32_t>(std::lround(options.start * 1000.0));
+    playback.loop = options.loop;
+    playback.overlay = options.overlay;
+    if (options.watch)
+        playback.watchPath = options.document;
+    player.setPlaybackOptions(std::move(playback));
+    return true;
+}
+
 // A test sets ZENTAVOX_MESSAGE_BOXES=stderr so that no box waits for a click.
 bool messageBoxesToStderr()
 {
@@ -163,6 +202,7 @@ bool messageBoxesToStderr()
 
 int play(const OptionsS& options, const DemoBytesS& bytes)
 {
+    installSdlWindows();
     if (!messageBoxesToStderr())
         useDesktopMessageBoxes();
 
@@ -204,6 +244,8 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
         debugOutput("load failed\n");
         return -1;
     }
+    if (!applyPlaybackOptions(player, options))
+        return -1;
     loading->hide();
     loading.reset();
 
@@ -217,23 +259,66 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
     return result;
 }
 
-int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
+// Registration, plug-ins, music and document for a player that shows no
+// window of its own before it plays; false after a failure was reported.
+bool preparePlayer(PlayerC& player, const OptionsS& options, const DemoBytesS& bytes)
 {
-    setGLBackend(GLBackendE::Headless);
-    PlayerC player;
     registerClasses(player, nullptr);
     scanPlugins(player, options);
     if (!player.init(false)) {
         debugOutput("init failed\n");
-        return -1;
+        return false;
     }
     const ResourceS music = bytes.music();
     player.setMusicData(music.data, music.size);
     const ResourceS document = bytes.document();
     if (player.loadDocument(document.data, document.size) != 0) {
         debugOutput("load failed\n");
-        return -1;
+        return false;
     }
+    return true;
+}
+
+// --video headless or null: no desktop and no dialogs; the demo plays in real
+// time with its music to its end, into a window nobody sees or into nothing.
+int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
+{
+    setGLBackend(options.video == "null" ? GLBackendE::Null : GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes) || !applyPlaybackOptions(player, options))
+        return -1;
+    return player.run();
+}
+
+int runTimedemoAndReport(const OptionsS& options, const DemoBytesS& bytes, int64_t programStartNs)
+{
+    setGLBackend(GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes))
+        return -1;
+    TimedemoOptionsS settings;
+    settings.fps = options.fps;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.from = options.from;
+    settings.to = options.to;
+    settings.budgetMs = options.budgetMs;
+    settings.progress = standardErrorIsTerminal();
+    TimedemoReportS report;
+    const int result = runTimedemo(player, settings, programStartNs, report);
+    if (result != 0)
+        return result;
+    const std::string text = options.json ? timedemoJson(report) : timedemoText(report);
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
+{
+    setGLBackend(GLBackendE::Headless);
+    PlayerC player;
+    if (!preparePlayer(player, options, bytes))
+        return -1;
 
     CaptureOptionsS settings;
     settings.out = options.capture;
@@ -253,7 +338,10 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
 // a desktop window's when there is a display, a headless one otherwise.
 int printGLInformation()
 {
-    setGLBackend(platformHasDisplay() ? GLBackendE::SDL : GLBackendE::Headless);
+    if (platformHasDisplay())
+        installSdlWindows();
+    else
+        setGLBackend(GLBackendE::Headless);
     GLWindowDescS desc;
     desc.title = "Zentavox";
     desc.width = 64;
@@ -303,12 +391,31 @@ void addOptions(CLI::App& app, OptionsS& options)
                    "--music gives one")
         ->type_name("FILE");
     app.add_option("--music", options.music, "Play this MP3 as the music")->type_name("FILE");
+    app.add_option("--start", options.start, "Start playing at this second of the demo (the music with it)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.0, 2000000.0));
+    app.add_flag("--loop", options.loop, "At the end, play again from the start (or from --start)");
+    app.add_flag("--overlay", options.overlay,
+                 "Show the developer overlay: time, tick, beat, last marker, frame rate and frame times (F1 "
+                 "shows and hides it while playing)");
+    CLI::Option* watch = app.add_flag("--watch", options.watch,
+                                      "Reload the document when its file changes, keeping the position (a "
+                                      "document that fails to load leaves the old one playing)");
     app.add_flag("--verbose", options.verbose, "Print diagnostics on standard error");
     app.add_option("--plugins", options.plugins,
                    "Load the plug-in modules (*.so) of this directory before the demo; may be given more than "
                    "once (--verbose shows each module)")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory);
+    CLI::Option* video = app.add_option("--video", options.video,
+                   "Where pictures go: sdl (a desktop window), headless (an offscreen OpenGL context, no "
+                   "display needed) or null (nothing is drawn); the last two play without the setup window")
+        ->check(CLI::IsMember({"sdl", "headless", "null"}))
+        ->capture_default_str();
+    app.add_option("--audio", options.audio,
+                   "Where sound goes: sdl (the sound card) or null (silent; the music still sets the pace)")
+        ->check(CLI::IsMember({"sdl", "null"}))
+        ->capture_default_str();
     app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
 
     CLI::Option* capture =
@@ -316,10 +423,21 @@ void addOptions(CLI::App& app, OptionsS& options)
                        "Render the demo without a display: OUT ending in .mp4 or .mkv makes a video with the "
                        "music (needs ffmpeg), OUT ending in / numbered PNG pictures")
             ->type_name("OUT");
-    capture->excludes(windowed, fullScreen, desktop);
-    app.add_option("--fps", options.fps, "Capture: frames per second")
+    capture->excludes(windowed, fullScreen, desktop, video);
+    watch->needs(app.get_option("--document"));
+    CLI::Option* timedemo =
+        app.add_flag("--timedemo", options.timedemo,
+                     "Draw every frame of the demo headless as fast as possible, nothing written, and print frame "
+                     "times (p50, p90, p99, worst), frames over the budget, time to the first frame and peak memory");
+    timedemo->excludes(capture, windowed, fullScreen, desktop, video);
+    app.add_flag("--json", options.json, "Timedemo: print the figures as one JSON object")->needs(timedemo);
+    app.add_option("--budget", options.budgetMs, "Timedemo: the frame-time budget in milliseconds")
+        ->type_name("MS")
+        ->check(CLI::PositiveNumber)
+        ->needs(timedemo)
+        ->capture_default_str();
+    app.add_option("--fps", options.fps, "Capture and timedemo: frames per second")
         ->check(CLI::Range(1, 1000))
-        ->needs(capture)
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--size",
@@ -332,22 +450,29 @@ void addOptions(CLI::App& app, OptionsS& options)
                options.width = width;
                options.height = height;
            },
-           "Capture: picture size (default: the composition's; another shape is letterboxed)")
-        ->type_name("WxH")
-        ->needs(capture);
-    app.add_option("--from", options.from, "Capture: first second of the demo")
+           "Capture and timedemo: picture size (default: the composition's; another shape is letterboxed)")
+        ->type_name("WxH");
+    app.add_option("--from", options.from, "Capture and timedemo: first second of the demo")
         ->check(CLI::NonNegativeNumber)
-        ->needs(capture)
         ->capture_default_str();
-    app.add_option("--to", options.to, "Capture: second to stop at (default: the end of the demo)")
-        ->check(CLI::NonNegativeNumber)
-        ->needs(capture);
+    app.add_option("--to", options.to, "Capture and timedemo: second to stop at (default: the end of the demo)")
+        ->check(CLI::NonNegativeNumber);
+    // These shape offline frames only: given without --capture or
+    // --timedemo they would silently do nothing.
+    app.callback([&app, &options] {
+        if (!options.capture.empty() || options.timedemo)
+            return;
+        for (const char* name : {"--fps", "--size", "--from", "--to"})
+            if (app.count(name) > 0)
+                throw CLI::ValidationError(name, "needs --capture or --timedemo");
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int64_t programStartNs = clockNanoseconds();
     OptionsS options;
     CLI::App app{"", "zentavox"};
     addOptions(app, options);
@@ -355,6 +480,7 @@ int main(int argc, char** argv)
 
     if (options.verbose)
         setDebugOutputEnabled(true);
+    setMusicOutput(options.audio == "null" ? SOUND_OUTPUT_NOSOUND : SOUND_OUTPUT_SDL);
 
     // Files named on the command line are read before any window opens, so
     // a wrong path is reported at once.
@@ -374,6 +500,10 @@ int main(int argc, char** argv)
         return printGLInformation();
     if (!options.capture.empty())
         return captureDemoToOutput(options, bytes);
+    if (options.timedemo)
+        return runTimedemoAndReport(options, bytes, programStartNs);
+    if (options.video != "sdl")
+        return playWithoutDesktop(options, bytes);
     if (!platformHasDisplay())
         return noDisplay();
     return play(options, bytes);

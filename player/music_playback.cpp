@@ -14,6 +14,7 @@ struct MusicStateS {
     bool soundInitialised = false;
     MusicStreamC* stream = nullptr;
     int channel = -1;
+    int outputType = SOUND_OUTPUT_SDL;
 };
 
 MusicStateS g_music;
@@ -38,9 +39,11 @@ std::string musicBareFileName(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+void setMusicOutput(int outputType) { g_music.outputType = outputType; }
+
 bool openMusic(const void* data, std::size_t size, const std::string& fileName)
 {
-    soundSetOutput(SOUND_OUTPUT_SDL);
+    soundSetOutput(g_music.outputType);
     if (!soundInit(MIX_RATE, MAX_CHANNELS, 0)) {
         showMessageBox("FMOD Error", soundErrorText(soundGetError()));
         return false;
@@ -70,9 +73,9 @@ bool openMusic(const void* data, std::size_t size, const std::string& fileName)
 
 bool musicStreamOpen() { return g_music.soundInitialised && g_music.stream; }
 
-void startMusic()
+void startMusic(int32_t fromMs)
 {
-    soundStreamSetTime(g_music.stream, 0);
+    soundStreamSetTime(g_music.stream, fromMs > 0 ? fromMs : 0);
     g_music.channel = soundStreamPlay(SOUND_FREE, g_music.stream);
     soundSetPan(g_music.channel, SOUND_STEREOPAN);
 }
@@ -85,6 +88,22 @@ void stopMusic()
         soundStreamStop(g_music.stream);
 }
 
+void seekMusic(int32_t ms)
+{
+    if (g_music.stream)
+        soundStreamSetTime(g_music.stream, ms > 0 ? ms : 0);
+}
+
+void pauseMusic() { stopMusic(); }
+
+void resumeMusic()
+{
+    if (!g_music.stream)
+        return;
+    g_music.channel = soundStreamPlay(SOUND_FREE, g_music.stream);
+    soundSetPan(g_music.channel, SOUND_STEREOPAN);
+}
+
 void closeMusic()
 {
     if (!g_music.soundInitialised)
@@ -92,23 +111,55 @@ void closeMusic()
     if (g_music.stream)
         soundStreamClose(g_music.stream);
     soundClose();
+    const int outputType = g_music.outputType;
     g_music = MusicStateS{};
+    g_music.outputType = outputType;
 }
 
-void DemoClockC::start()
+void DemoClockC::start(int32_t fromMs)
 {
+    paused_ = false;
     if (musicStreamOpen())
-        startMusic();
+        startMusic(fromMs);
     else
-        clockStart_ = clockMilliseconds();
+        clockStart_ = clockMilliseconds() - static_cast<uint32_t>(fromMs);
 }
 
 int32_t DemoClockC::currentTime()
 {
     if (musicStreamOpen())
         return musicTime();
+    if (paused_)
+        return pausedAt_;
     // Unsigned difference: right across the 32-bit wrap of the counter.
     return static_cast<int32_t>(clockMilliseconds() - clockStart_);
 }
 
 void DemoClockC::stop() { stopMusic(); }
+
+void DemoClockC::seek(int32_t ms)
+{
+    if (musicStreamOpen())
+        seekMusic(ms);
+    else if (paused_)
+        pausedAt_ = ms;
+    else
+        clockStart_ = clockMilliseconds() - static_cast<uint32_t>(ms);
+}
+
+void DemoClockC::setPaused(bool paused)
+{
+    if (paused == paused_)
+        return;
+    if (musicStreamOpen()) {
+        if (paused)
+            pauseMusic();
+        else
+            resumeMusic();
+    } else if (paused) {
+        pausedAt_ = currentTime();
+    } else {
+        clockStart_ = clockMilliseconds() - static_cast<uint32_t>(pausedAt_);
+    }
+    paused_ = paused;
+}

@@ -17,15 +17,23 @@
 // cannot start, the viewer sees the "FMOD Error" box and the demo plays
 // silently. True when a stream is open, or when there was nothing to open.
 bool openMusic(const void* data, std::size_t size, const std::string& fileName);
+// The sound layer's output for openMusic: SOUND_OUTPUT_SDL (the default) or
+// SOUND_OUTPUT_NOSOUND, where the music is silent but still the clock.
+void setMusicOutput(int outputType);
 // Whether the sound layer runs and a stream is open: only then does the
 // music drive the clock.
 bool musicStreamOpen();
-// Plays the stream from 0 ms on any free channel, in true stereo.
-void startMusic();
+// Plays the stream from `fromMs` on any free channel, in true stereo.
+void startMusic(int32_t fromMs);
 // The stream's play position in milliseconds.
 int32_t musicTime();
 // Stops the stream; it stays open.
 void stopMusic();
+// Moves the play position; a stopped stream stays stopped there.
+void seekMusic(int32_t ms);
+// Stops the stream where it is, or plays it on from there.
+void pauseMusic();
+void resumeMusic();
 // Closes the stream and the sound layer, if they are open.
 void closeMusic();
 
@@ -38,21 +46,31 @@ std::string musicBareFileName(const std::string& path);
 class PlayerClockC {
 public:
     virtual ~PlayerClockC() = default;
-    // Starts the clock at 0 ms (and the music with it).
-    virtual void start() = 0;
-    // Milliseconds since start, as the loop converts them into ticks.
+    // Starts the clock at `fromMs` (and the music with it).
+    virtual void start(int32_t fromMs) = 0;
+    // Milliseconds of the demo, as the loop converts them into ticks.
     virtual int32_t currentTime() = 0;
     virtual void stop() = 0;
+    // Moves the clock (and the music) to `ms`; a paused clock stays paused.
+    virtual void seek(int32_t ms) = 0;
+    // Holds the clock (and the music) where it is, or lets it run on.
+    virtual void setPaused(bool paused) = 0;
 };
 
 // The music position while a stream is open, otherwise the monotonic
 // counter's milliseconds since start (so playback always starts at tick 0).
 class DemoClockC : public PlayerClockC {
 public:
-    void start() override;
+    void start(int32_t fromMs) override;
     int32_t currentTime() override;
     void stop() override;
+    void seek(int32_t ms) override;
+    void setPaused(bool paused) override;
 
 private:
+    // The counter's milliseconds at demo time 0 (it may lie in the future
+    // of a fresh counter, so it wraps like the counter does).
     uint32_t clockStart_ = 0;
+    bool paused_ = false;
+    int32_t pausedAt_ = 0;
 };

@@ -1,13 +1,27 @@
 #include "player/player.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "composition/composition.h"
+#include "composition/effect.h"
+#include "composition/effect_layer.h"
+#include "composition/time_span.h"
 #include "composition/render_walk.h"
 #include "composition/time_context.h"
 #include "device/opengl_viewport.h"
 #include "document/document_text.h"
 #include "document/file_list.h"
+#include "player/demo_time.h"
+#include "player/playback_controls.h"
+#include "platform/clock.h"
+#include "platform/debug_output.h"
+#include "platform/file_watch.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
@@ -26,25 +40,6 @@ const ColorC FRAME_CLEAR_COLOR{0.0f, 0.0f, 0.0f, 0.0f};
 
 const SuperClassIdC GRAPHICS_DEVICE(SUPERCLASS_GRAPHICSDEVICE);
 
-// 256 ticks a subdivision, 60 seconds a minute; the constant is the double
-// that 256/60 rounds to, so every tick comes out as it always has.
-double ticksPerSecond(int32_t beatsPerMinute, int32_t subdivisionsPerBeat)
-{
-    return static_cast<double>(static_cast<int64_t>(beatsPerMinute) * subdivisionsPerBeat) * 4.266666666666667;
-}
-
-// Truncation toward zero; beyond the 32-bit range the nearest end, so an
-// absurd clock ends playback instead of wrapping into the past.
-int32_t ticksAt(int32_t milliseconds, double ticksPerSec)
-{
-    const double ticks = static_cast<double>(milliseconds) * ticksPerSec * 0.001;
-    if (ticks >= 2147483648.0)
-        return INT32_MAX;
-    if (ticks <= -2147483649.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(ticks);
-}
-
 // The layout is the composition's picture; it starts out fully visible, and
 // the device letterboxes it from the next size of its window on.
 void setViewportLayout(DeviceDriverC& device, int width, int height)
@@ -56,6 +51,9 @@ void setViewportLayout(DeviceDriverC& device, int width, int height)
     viewport->setVisibleRect(layout);
     viewport->setLayoutRect(layout);
 }
+
+// How often --watch looks at the file.
+constexpr uint32_t WATCH_INTERVAL_MS = 250;
 
 } // namespace
 
@@ -149,6 +147,74 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     return deviceContext_->findBySuperClass(GRAPHICS_DEVICE);
 }
 
+std::vector<int32_t> PlayerC::warmUpTicks() const
+{
+    std::vector<int32_t> ticks;
+    const CompositionC* composition = document_.composition.get();
+    if (!composition)
+        return ticks;
+    const int32_t length = composition->getLength();
+    const auto addStarts = [&](const TimeSpanC* span, int64_t shift) {
+        if (!span)
+            return;
+        for (int i = 0; i + 1 < span->getPointCount(); i += 2) {
+            const int64_t tick = shift + span->getOffset() + span->getPointTime(i);
+            ticks.push_back(static_cast<int32_t>(std::clamp<int64_t>(tick, 0, length)));
+        }
+    };
+    ticks.push_back(0);
+    for (int l = 0; l < composition->getLayerCount(); ++l) {
+        const EffectLayerC* layer = composition->getLayer(l);
+        if (!layer)
+            continue;
+        addStarts(layer->getTimeSegment(), 0);
+        const int64_t layerOffset = layer->getTimeSegment() ? layer->getTimeSegment()->getOffset() : 0;
+        for (int e = 0; e < layer->getEffectCount(); ++e)
+            if (const EffectC* effect = layer->getEffect(e))
+                addStarts(effect->getTimeSegment(), layerOffset);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    // Bounded, so that a document of thousands of spans still starts soon.
+    constexpr std::size_t MAX_WARM_UP_FRAMES = 256;
+    if (ticks.size() > MAX_WARM_UP_FRAMES) {
+        std::vector<int32_t> spread;
+        for (std::size_t i = 0; i < MAX_WARM_UP_FRAMES; ++i)
+            spread.push_back(ticks[i * ticks.size() / MAX_WARM_UP_FRAMES]);
+        ticks.swap(spread);
+    }
+    return ticks;
+}
+
+void PlayerC::warmUp(DeviceDriverC& device)
+{
+    if (!document_.composition)
+        return;
+    const int64_t start = clockNanoseconds();
+    const std::vector<int32_t> ticks = warmUpTicks();
+    // Small: what the renderer compiles depends on the states drawn, not on
+    // how many pixels they cover.
+    const auto* window = dynamic_cast<const GLWindowC*>(device.getWindow());
+    if (window)
+        device.setSize(0, 0, 64, 48);
+    for (int32_t tick : ticks) {
+        device.activate();
+        device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
+        device.saveState();
+        renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
+        device.restoreState();
+    }
+    // Not swapped: the frames stay in the back buffer, which the first real
+    // frame clears.
+    device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
+    glFinish();
+    if (window) {
+        const DisplaySizeS client = window->clientSize();
+        device.setSize(0, 0, client.width, client.height);
+    }
+    debugPrintf("warm-up: %zu frames in %.1f ms\n", ticks.size(), static_cast<double>(clockNanoseconds() - start) * 1e-6);
+}
+
 void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
 {
     device.activate();
@@ -157,6 +223,8 @@ void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
     device.saveState();
     renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
     device.restoreState();
+    if (overlay_.wantsDrawing())
+        overlay_.draw(device, *document_.composition, overlayState_, clockNanoseconds());
     device.endFrame();
     device.flush();
 }
@@ -173,32 +241,128 @@ int PlayerC::run()
         return -1;
 
     PlayerClockC& clock = clock_ ? *clock_ : demoClock_;
-    clock.start();
-    const int32_t length = composition->getLength();
-    const double ticksPerSec = ticksPerSecond(composition->getBeatsPerMinute(), composition->getSubdivisionsPerBeat());
+    PlaybackControlsC controls(clock, overlay_);
+    overlay_.setVisible(playback_.overlay);
+    if (!playback_.watchPath.empty()) {
+        watch_ = std::make_unique<FileWatchC>(playback_.watchPath);
+        lastWatchLookMs_ = clockMilliseconds();
+    }
+    warmUp(*device);
+    clock.start(playback_.startMs);
     WindowC* window = device->getWindow();
 
     // Each pass handles one message of the device window or draws one frame:
     // input is never starved and the loop never waits. The tick comes afresh
     // from the clock every frame, so picture and music cannot drift apart.
     for (;;) {
+        // A reload may have put another composition in place.
+        composition = document_.composition.get();
+        controls.setComposition(composition);
         WindowMessageS message;
         if (peekMessage(window, message, PM_REMOVE)) {
             translateMessage(message);
             dispatchMessage(message);
             if (message.message == WM_PLAYER_STOP)
                 break;
+            controls.handleMessage(message.message, message.wParam);
             continue;
         }
-        const int32_t tick = ticksAt(clock.currentTime(), ticksPerSec);
-        if (tick > length)
-            break;
+        if (watch_)
+            pollWatchedFile(clockMilliseconds());
+        const double ticksPerSec =
+            ticksPerSecond(composition->getBeatsPerMinute(), composition->getSubdivisionsPerBeat());
+        const int32_t time = clock.currentTime();
+        const int32_t tick = ticksAt(time, ticksPerSec);
+        if (tick > composition->getLength()) {
+            if (!playback_.loop)
+                break;
+            debugPrintf("playback: loop from %.3f s\n", playback_.startMs / 1000.0);
+            clock.seek(playback_.startMs);
+            continue;
+        }
+        overlay_.frameStarted(clockNanoseconds());
+        overlayState_ = {time, tick, controls.paused()};
         drawFrame(*device, tick);
     }
 
     clock.stop();
+    watch_.reset();
     tearDown();
     return 0;
+}
+
+void PlayerC::pollWatchedFile(uint32_t nowMs)
+{
+    if (nowMs - lastWatchLookMs_ < WATCH_INTERVAL_MS)
+        return;
+    lastWatchLookMs_ = nowMs;
+    if (watch_->changed()) {
+        watchedFileChanged_ = true;
+        return;
+    }
+    if (!watchedFileChanged_)
+        return;
+    watchedFileChanged_ = false;
+
+    const std::string& path = watch_->path();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string error;
+    if (!in && !in.eof())
+        error = "the file cannot be read";
+    else if (reloadDocument(std::move(bytes), error))
+        return;
+    std::fprintf(stderr, "zentavox: reloading %s failed; the previous document plays on:\n%s\n", path.c_str(),
+                 documentTextToUtf8(error).c_str());
+    overlay_.setError("reload failed:\n" + error);
+}
+
+bool PlayerC::reloadDocument(std::vector<char> bytes, std::string& error)
+{
+    DocumentC fresh;
+    // The devices that play stay; the new document's list only has to load.
+    DeviceContextC unusedDevices;
+    const int result = ::loadDocument(bytes.data(), bytes.size(), registry_, unusedDevices, fresh);
+    if (result != 0 || !fresh.composition || !fresh.files) {
+        error.clear();
+        for (const LoadMessageS& message : fresh.messages)
+            error += message.caption + ": " + message.text + "\n";
+        for (const std::string& text : fresh.errors)
+            error += text + "\n";
+        if (error.empty())
+            error = "the document could not be loaded (code " + std::to_string(result) + ")\n";
+        return false;
+    }
+
+    DeviceDriverC* device = deviceContext_ ? deviceContext_->findBySuperClass(GRAPHICS_DEVICE) : nullptr;
+    const bool playing = device && timeContext_;
+    if (playing) {
+        // The old effects and pictures give their textures back while the
+        // device's context is current.
+        device->activate();
+        feedback_.notifyDevice(DEVICE_EVENT_RELEASE);
+    }
+    document_.composition = std::move(fresh.composition);
+    document_.files = std::move(fresh.files);
+    document_.musicFileName = fresh.musicFileName;
+    reloadedBytes_ = std::move(bytes);
+    overlay_.clearError();
+    if (playing) {
+        CompositionC& composition = *document_.composition;
+        timeContext_ = std::make_unique<TimeContextC>(composition.getBeatsPerMinute(),
+                                                      composition.getSubdivisionsPerBeat(), composition.getTimeParamA());
+        feedback_.setComposition(&composition);
+        feedback_.setFileList(document_.files.get());
+        setViewportLayout(*device, composition.getWidth(), composition.getHeight());
+        // Letterboxed again, in case the new picture has another shape.
+        if (const auto* window = dynamic_cast<const GLWindowC*>(device->getWindow())) {
+            const DisplaySizeS client = window->clientSize();
+            device->setSize(0, 0, client.width, client.height);
+        }
+        feedback_.notifyDevice(DEVICE_EVENT_INIT);
+    }
+    debugPrintf("playback: reloaded the document\n");
+    return true;
 }
 
 void PlayerC::releaseAll()

@@ -3,14 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "document/document.h"
+#include "player/developer_overlay.h"
 #include "player/device_feedback.h"
 #include "player/music_playback.h"
 #include "plugin/class_registry.h"
 
 class DeviceContextC;
 class DeviceDriverC;
+class FileWatchC;
 class TimeContextC;
 
 namespace PluginClass {
@@ -19,6 +23,14 @@ class ClassDescC;
 
 // Shows a load's message boxes, in the order the load produced them.
 void showLoadMessages(const DocumentC& document);
+
+// What an author asks of playback beyond the original player's.
+struct PlaybackOptionsS {
+    int32_t startMs = 0;    // where playback starts, and starts again with loop
+    bool loop = false;      // at the end, play again from startMs
+    bool overlay = false;   // show the developer overlay from the start
+    std::string watchPath;  // reload the document when this file changes
+};
 
 // The one application object: owns the class registry, the device drivers,
 // the loaded document and the music, and plays the composition frame by
@@ -57,6 +69,14 @@ public:
     // Replaces the music-or-counter clock (tests, tools); the player does
     // not own it. Null restores the default.
     void setClock(PlayerClockC* clock);
+    // Before run.
+    void setPlaybackOptions(PlaybackOptionsS options) { playback_ = std::move(options); }
+    // Puts another document in place of the one playing (or loaded), keeping
+    // the devices, the music and the clock; the new document's own device
+    // list is not used. False when it does not load: the old one stays, and
+    // `error` holds the load's texts.
+    bool reloadDocument(std::vector<char> bytes, std::string& error);
+    DeveloperOverlayC& overlay() { return overlay_; }
 
     ClassRegistryC& registry() { return registry_; }
     DeviceContextC* deviceContext() const { return deviceContext_.get(); }
@@ -67,9 +87,18 @@ public:
     size_t musicSize() const { return musicSize_; }
 
     // One frame at a tick on the main device: activate, clear, save state,
-    // render walk, restore state, swap. Allocates nothing. Used by run and
-    // by the offline renderers, so they draw exactly what playback draws.
+    // render walk, restore state, the overlay when it shows, swap. Allocates
+    // nothing. Used by run and by the offline renderers, so they draw exactly
+    // what playback draws.
     void drawFrame(DeviceDriverC& device, int32_t tick);
+    // Draws, without showing, a frame at the first tick of every effect's
+    // and layer's active spans, then waits for the renderer: pictures are
+    // uploaded, effects size their buffers and the renderer compiles its
+    // states before the first frame anyone sees, so no part's first frame
+    // costs more than its later ones.
+    void warmUp(DeviceDriverC& device);
+    // The ticks warmUp draws, in order.
+    std::vector<int32_t> warmUpTicks() const;
     // Ticks for a time in milliseconds: ms × T × 0.001 truncated toward zero,
     // with T the composition's ticks per second (256/60 as the double the
     // loop uses). Times beyond the tick range give its nearest end.
@@ -77,6 +106,9 @@ public:
 
 private:
     bool initDevices(int width, int height, bool fullScreen);
+    // --watch: reloads when the file changed and has stayed the same for one
+    // more look (so a file being written is not read half done).
+    void pollWatchedFile(std::uint32_t nowMs);
     // The end of run: music stopped, composition, files, devices and time
     // context released, sound layer closed.
     void tearDown();
@@ -93,4 +125,13 @@ private:
     size_t musicSize_ = 0;
     DemoClockC demoClock_;
     PlayerClockC* clock_ = nullptr;
+    PlaybackOptionsS playback_;
+    DeveloperOverlayC overlay_;
+    // Where the overlay says playback is; set by run before each frame.
+    PlaybackStateS overlayState_;
+    // The bytes of a reloaded document, kept as long as it plays.
+    std::vector<char> reloadedBytes_;
+    std::unique_ptr<FileWatchC> watch_;
+    std::uint32_t lastWatchLookMs_ = 0;
+    bool watchedFileChanged_ = false;
 };

@@ -58,16 +58,6 @@ void SdlAudioOutputC::close()
     bufferFrames_ = 0;
 }
 
-void SdlAudioOutputC::setSource(AudioSourceI* source)
-{
-    if (device_ == 0) {
-        source_ = source;
-        return;
-    }
-    AudioLockC guard(*this);
-    source_ = source;
-}
-
 void SdlAudioOutputC::lock()
 {
     if (device_ != 0)

@@ -1,6 +1,7 @@
 #include "platform/audio/sound.h"
 
 #include "platform/audio/music_stream.h"
+#include "platform/audio/null_audio_output.h"
 #include "platform/audio/sdl_audio_output.h"
 
 #include <algorithm>
@@ -20,11 +21,13 @@ constexpr int MAX_MIX_RATE = 96000;
 constexpr int MUSIC_CHANNEL = 0;
 
 struct SoundStateC {
-    int output = SOUND_OUTPUT_SDL;
+    int outputType = SOUND_OUTPUT_SDL;
     bool initialised = false;
     int error = SOUND_ERR_NONE;
     int mixRate = 0;
-    SdlAudioOutputC device;
+    std::unique_ptr<AudioOutputC> output;
+    // Valid while initialised.
+    AudioOutputC& device() { return *output; }
     std::vector<std::unique_ptr<MusicStreamC>> streams;
     MusicStreamC* playing = nullptr;
     // The channel's pan, kept for whatever plays on it next.
@@ -64,7 +67,7 @@ void detach(MusicStreamC* stream)
     SoundStateC& s = state();
     if (s.playing != stream)
         return;
-    s.device.setSource(nullptr);
+    s.device().setSource(nullptr);
     s.playing = nullptr;
     stream->stop();
 }
@@ -77,7 +80,7 @@ MusicStreamC* openStream(OpenFunction open)
         fail(SOUND_ERR_UNINITIALIZED);
         return nullptr;
     }
-    std::unique_ptr<MusicStreamC> stream(new (std::nothrow) MusicStreamC(s.mixRate, s.device.bufferFrames()));
+    std::unique_ptr<MusicStreamC> stream(new (std::nothrow) MusicStreamC(s.mixRate, s.device().bufferFrames()));
     if (!stream) {
         fail(SOUND_ERR_MEMORY);
         return nullptr;
@@ -97,9 +100,9 @@ bool soundSetOutput(int output)
 {
     if (state().initialised)
         return fail(SOUND_ERR_BUSY);
-    if (output != SOUND_OUTPUT_SDL)
+    if (output != SOUND_OUTPUT_SDL && output != SOUND_OUTPUT_NOSOUND)
         return fail(SOUND_ERR_INVALID_PARAM);
-    state().output = output;
+    state().outputType = output;
     return true;
 }
 
@@ -110,10 +113,16 @@ bool soundInit(int mixRate, int maxChannels, unsigned flags)
         return fail(SOUND_ERR_BUSY);
     if (mixRate < MIN_MIX_RATE || mixRate > MAX_MIX_RATE || maxChannels < 1)
         return fail(SOUND_ERR_INVALID_PARAM);
-    const int code = s.device.open(mixRate, BUFFER_FRAMES);
+    std::unique_ptr<AudioOutputC> output;
+    if (s.outputType == SOUND_OUTPUT_NOSOUND)
+        output = std::make_unique<NullAudioOutputC>();
+    else
+        output = std::make_unique<SdlAudioOutputC>();
+    const int code = output->open(mixRate, BUFFER_FRAMES);
     if (code != SOUND_ERR_NONE)
         return fail(code);
-    s.mixRate = s.device.sampleRate();
+    s.output = std::move(output);
+    s.mixRate = s.device().sampleRate();
     s.initialised = true;
     s.error = SOUND_ERR_NONE;
     return true;
@@ -124,7 +133,7 @@ void soundClose()
     SoundStateC& s = state();
     if (!s.initialised)
         return;
-    s.device.close();
+    s.output.reset();
     s.playing = nullptr;
     s.streams.clear();
     s.pan = SOUND_STEREOPAN;
@@ -163,7 +172,7 @@ bool soundStreamSetTime(MusicStreamC* stream, int ms)
         return false;
     if (ms < 0)
         return fail(SOUND_ERR_INVALID_PARAM);
-    AudioLockC guard(state().device);
+    AudioLockC guard(state().device());
     stream->setTime(ms);
     return true;
 }
@@ -186,11 +195,11 @@ int soundStreamPlay(int channel, MusicStreamC* stream)
     if (s.playing)
         detach(s.playing);
     {
-        AudioLockC guard(s.device);
+        AudioLockC guard(s.device());
         stream->setPan(s.pan);
         stream->start();
     }
-    s.device.setSource(stream);
+    s.device().setSource(stream);
     s.playing = stream;
     return MUSIC_CHANNEL;
 }
@@ -204,7 +213,7 @@ bool soundSetPan(int channel, int pan)
         return fail(SOUND_ERR_INVALID_PARAM);
     s.pan = pan;
     if (s.playing) {
-        AudioLockC guard(s.device);
+        AudioLockC guard(s.device());
         s.playing->setPan(pan);
     }
     return true;

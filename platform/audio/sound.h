@@ -21,9 +21,10 @@
 
 class MusicStreamC;
 
-// Output types for soundSetOutput: the only one is the system's audio
-// through SDL, whose driver SDL_AUDIODRIVER can name (dummy and disk run
-// without hardware).
+// Output types for soundSetOutput: no sound (music decodes and its clock
+// runs in real time, nothing is heard), and the system's audio through SDL,
+// whose driver SDL_AUDIODRIVER can name (the default).
+constexpr int SOUND_OUTPUT_NOSOUND = 0;
 constexpr int SOUND_OUTPUT_SDL = 2;
 // soundStreamPlay: any free channel.
 constexpr int SOUND_FREE = -1;

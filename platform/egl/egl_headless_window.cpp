@@ -144,6 +144,12 @@ public:
         eglMakeCurrent(g_egl.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
 
+    bool isCurrent() const override
+    {
+        return context_ != EGL_NO_CONTEXT && eglGetCurrentContext() == context_ &&
+               eglGetCurrentSurface(EGL_DRAW) == surface_;
+    }
+
     // A pbuffer has one colour buffer; what was drawn is what is read back.
     void swapBuffers() override {}
 

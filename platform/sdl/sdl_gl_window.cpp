@@ -94,6 +94,10 @@ public:
 
     bool makeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
     void releaseCurrent() override { SDL_GL_MakeCurrent(window_, nullptr); }
+    bool isCurrent() const override
+    {
+        return context_ && SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_;
+    }
     void swapBuffers() override { SDL_GL_SwapWindow(window_); }
 
     DisplaySizeS clientSize() const override

@@ -7,10 +7,12 @@
 
 #include "editor/property_dialog.h"
 #include "platform/dialog_template.h"
+#include "platform/sdl_windows.h"
 #include "platform/template_dialog.h"
 
 int main(int argc, char** argv)
 {
+    installSdlWindows();
     setTemplateDialogBackend(sdlDialogBoxIndirect);
     const char* which = argc > 1 ? argv[1] : "";
     if (std::strcmp(which, "color") == 0) {

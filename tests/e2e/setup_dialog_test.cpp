@@ -150,8 +150,12 @@ constexpr RgbS FACE{212, 208, 200};
 
 class StartUpWindows : public ::testing::Test {
 protected:
-    void SetUp() override { setGLBackend(GLBackendE::Headless); }
-    void TearDown() override { setGLBackend(GLBackendE::SDL); }
+    void SetUp() override
+    {
+        previousBackend_ = glBackend();
+        setGLBackend(GLBackendE::Headless);
+    }
+    void TearDown() override { setGLBackend(previousBackend_); }
 
     std::unique_ptr<DialogC> showSetup()
     {
@@ -163,6 +167,7 @@ protected:
     }
 
     RecordS record;
+    GLBackendE previousBackend_ = GLBackendE::Headless;
 };
 
 struct InputCaseS {

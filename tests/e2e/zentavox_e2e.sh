@@ -69,6 +69,23 @@ finish() {
   fail "still running after $1 s"
 }
 
+# Waits up to $2 seconds for a line matching $1 on standard error, or for
+# the $3-th such line when $3 is given.
+await_line() {
+  local deadline=$((SECONDS + $2)) wanted=${3:-1}
+  while ((SECONDS < deadline)); do
+    (($(grep -c -- "$1" "$err") >= wanted)) && return
+    kill -0 "$pid" 2>/dev/null || fail "ended before printing '$1'"
+    sleep 0.1
+  done
+  fail "no line '$1' (number $wanted) after $2 s"
+}
+
+# The seconds of the last "seek to" line.
+last_seek() {
+  sed -n 's/^playback: seek to \([0-9.]*\) s.*/\1/p' "$err" | tail -n 1
+}
+
 expect_exit() {
   [[ $rc == "$1" ]] || fail "exit code $rc, expected $1"
 }
@@ -109,7 +126,7 @@ setup_window() {
 }
 
 case $case_name in
-windowed_* | demo_* | broken_* | setup_*) start_xvfb "$work/$case_name" ;;
+windowed_* | demo_* | broken_* | setup_* | playback_*) start_xvfb "$work/$case_name" ;;
 esac
 
 case $case_name in
@@ -134,6 +151,16 @@ capture_frames)
   size=$(od -An -tu1 -j16 -N8 "$work/frames/frame_000000.png" | tr -s ' ')
   [[ $size == " 0 0 1 64 0 0 0 240" ]] || fail "first frame's size bytes are$size, expected 320 x 240"
   grep -q "$work/frames/" "$out" || fail "the output place is not reported"
+  ;;
+video_null | video_headless)
+  # No desktop: the short document plays in real time to its end, silently.
+  started=$SECONDS
+  run --video "${case_name#video_}" --audio null --verbose --document "$short"
+  expect_exit 0
+  (( SECONDS - started >= 2 )) || fail "a 3-second document ended after $((SECONDS - started)) s"
+  if [[ $case_name == video_headless ]]; then
+    grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
+  fi
   ;;
 windowed_escape)
   start --windowed --document "$long"
@@ -221,6 +248,63 @@ setup_escape | setup_close)
   finish 10
   expect_exit 0
   ! grep -q 'load music data' "$err" || fail "the demo was started"
+  ;;
+playback_keys)
+  # The built-in demo (with markers and music) from 8 s on: pause, seeks by a
+  # beat and a bar (500 ms and 2 s at 120 BPM) while paused, a marker, resume.
+  start --windowed --verbose --start 8
+  player_window
+  xdotool key --window "$w" space
+  await_line '^playback: paused at' 10
+  xdotool key --window "$w" Right
+  await_line '^playback: seek to .*, paused$' 10 1
+  first=$(last_seek)
+  xdotool key --window "$w" shift+Left
+  await_line '^playback: seek to .*, paused$' 10 2
+  second=$(last_seek)
+  awk -v a="$first" -v b="$second" 'BEGIN { d = a - b - 2; exit !(d > -0.01 && d < 0.01) }' ||
+    fail "Shift+Left went from $first s to $second s, not a bar (2 s) back"
+  xdotool key --window "$w" Next
+  await_line '^playback: seek to .*, paused$' 10 3
+  xdotool key --window "$w" space
+  await_line '^playback: resumed at' 10
+  xdotool key --window "$w" F1
+  await_line '^playback: overlay on' 10
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
+  ;;
+playback_loop)
+  # The 3-second document plays again from 1 s instead of ending.
+  start --windowed --verbose --loop --start 1 --document "$short"
+  player_window
+  await_line '^playback: loop from 1.000 s' 30
+  kill -0 "$pid" 2>/dev/null || fail "ended instead of looping"
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
+  ;;
+playback_start_beyond_end)
+  run --windowed --start 10 --document "$short"
+  expect_exit 255
+  grep -q -- '--start 10 lies beyond the end of the demo (3.000 s)' "$err" || fail "no reason given"
+  ;;
+playback_watch)
+  # A broken save leaves the old document playing and says why; a good one
+  # is played from where playback stands.
+  watched=$work/watched.zvx
+  cp "$long" "$watched"
+  start --windowed --verbose --watch --document "$watched"
+  player_window
+  sleep 0.5
+  printf 'half a document' >"$watched"
+  await_line 'reloading .*watched.zvx failed; the previous document plays on' 30
+  kill -0 "$pid" 2>/dev/null || fail "a broken document ended playback"
+  cp "$long" "$watched.new" && mv "$watched.new" "$watched"
+  await_line '^playback: reloaded the document' 30
+  xdotool key --window "$w" Escape
+  finish 10
+  expect_exit 0
   ;;
 *)
   echo "zentavox_e2e.sh: unknown case $case_name" >&2

@@ -94,6 +94,29 @@ TEST_F(SoundTest, SetUpCallsKeepTheirOrder)
     EXPECT_TRUE(soundInit(RATE, 32, 0));
 }
 
+// Without a sound card the music still decodes and its clock runs, in real
+// time: the picture follows it exactly as it follows audible music.
+TEST_F(SoundTest, NoSoundOutputRunsTheMusicClockInRealTime)
+{
+    useDriver("no-such-driver");
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_NOSOUND));
+    ASSERT_TRUE(soundInit(RATE, 32, 0));
+    MusicStreamC* stream = openTone();
+    ASSERT_NE(stream, nullptr);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(soundStreamPlay(SOUND_FREE, stream), 0);
+    EXPECT_GT(waitForTime(stream, 300), 300);
+    // Never ahead of real time (a generous bound: the clock may lag on a busy
+    // machine, but it must not run free).
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms);
+    ASSERT_TRUE(soundStreamStop(stream));
+    const int stopped = soundStreamGetTime(stream);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(soundStreamGetTime(stream), stopped);
+    soundClose();
+    EXPECT_TRUE(soundSetOutput(SOUND_OUTPUT_SDL));
+}
+
 TEST_F(SoundTest, OpeningFailuresTellWhy)
 {
     useDriver("dummy");

@@ -177,6 +177,7 @@ TEST(HeadlessGL, CreateRefusedByTheProcedureFailsCreation)
 
 TEST(HeadlessGL, BackendChoiceGivesHeadlessWindowsAndModes)
 {
+    const GLBackendE previous = glBackend();
     setGLBackend(GLBackendE::Headless);
     GLWindowDescS desc;
     desc.style = GLWindowStyleE::FullScreenDesktop;
@@ -194,7 +195,29 @@ TEST(HeadlessGL, BackendChoiceGivesHeadlessWindowsAndModes)
     EXPECT_EQ(setDisplayModeSource(&fed), nullptr);
     EXPECT_FALSE(findFullScreenMode(displayModeSource(), 640, 480, 32, mode));
     EXPECT_EQ(setDisplayModeSource(nullptr), &fed);
-    setGLBackend(GLBackendE::SDL);
+    setGLBackend(previous);
+}
+
+// A program that never installed desktop windows, and the null backend, make
+// no window at all (and say why) instead of crashing in a backend that is
+// not there; the null backend still answers display-mode questions.
+TEST(HeadlessGL, BackendsWithoutWindowsGiveNone)
+{
+    const GLBackendE previous = glBackend();
+    installSdlGLBackend(nullptr);
+    EXPECT_FALSE(glBackendAvailable(GLBackendE::SDL));
+    EXPECT_TRUE(glBackendAvailable(GLBackendE::Headless));
+    EXPECT_TRUE(glBackendAvailable(GLBackendE::Null));
+    GLWindowDescS desc;
+    desc.width = 16;
+    desc.height = 16;
+    for (GLBackendE backend : {GLBackendE::SDL, GLBackendE::Null}) {
+        setGLBackend(backend);
+        EXPECT_EQ(createGLWindow(desc), nullptr);
+    }
+    DisplayModeS mode;
+    EXPECT_TRUE(findFullScreenMode(displayModeSource(), 640, 480, 32, mode));
+    setGLBackend(previous);
 }
 
 TEST(HeadlessGL, InvalidSizeIsRefused)

@@ -277,4 +277,72 @@ TEST_F(FramePixelsTest, EscapeInTheDeviceWindowEndsPlay)
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+// The overlay changes the picture only inside its box in the top left
+// corner, draws text there, and leaves the OpenGL state as it found it: the
+// next frame without it is the frame it covered.
+TEST_F(FramePixelsTest, OverlayDrawsOnlyInsideItsBox)
+{
+    TestDocumentS document = threeSquares();
+    document.layers.push_back({[] { return QuadEffectC::make(0, 0, 640, WHITE); }});
+    load(document);
+    const PictureS plain = draw(640, 480, 100);
+    ASSERT_EQ(plain.rgba.size(), 640u * 480u * 4u);
+    player.overlay().setVisible(true);
+    const PictureS overlaid = draw(640, 480, 100);
+    player.overlay().setVisible(false);
+    const PictureS after = draw(640, 480, 100);
+    EXPECT_EQ(after.rgba, plain.rgba);
+
+    const int margin = DeveloperOverlayC::MARGIN;
+    const int right = margin + DeveloperOverlayC::boxWidth();
+    const int bottom = 480 - margin - DeveloperOverlayC::boxHeight(4);
+    int changedOutside = 0;
+    int boxPixels = 0;
+    int textPixels = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= margin && x < right && y >= bottom && y < 480 - margin;
+            if (!inside) {
+                changedOutside += overlaid.at(x, y) != plain.at(x, y);
+                continue;
+            }
+            const Rgba pixel = overlaid.at(x, y);
+            if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
+                ++textPixels;
+            else if (pixel[0] < 60 && pixel[1] < 60 && pixel[2] < 60)
+                ++boxPixels;
+        }
+    }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_GT(boxPixels, DeveloperOverlayC::boxWidth() * DeveloperOverlayC::boxHeight(4) / 2);
+    EXPECT_GT(textPixels, 200) << "four lines of text";
+}
+
+// A document put in place of the playing one draws at once; one that does
+// not load leaves the old one drawing and says why.
+TEST_F(FramePixelsTest, ReloadReplacesTheDocumentOrKeepsTheOldOne)
+{
+    load(threeSquares());
+    ASSERT_EQ(draw(640, 480).at(120, 120), RED_PIXEL);
+    DeviceDriverC* device = player.deviceContext()->findBySuperClass(SuperClassIdC(SUPERCLASS_GRAPHICSDEVICE));
+    ASSERT_NE(device, nullptr);
+    const auto frame = [&] {
+        player.drawFrame(*device, 0);
+        return PictureS{640, 480, readFramebufferRGBA(0, 0, 640, 480, RowOrderE::TopDown)};
+    };
+
+    std::string error;
+    EXPECT_FALSE(player.reloadDocument({'n', 'o', 't', ' ', 'a', ' ', 'd', 'e', 'm', 'o'}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(frame().at(120, 120), RED_PIXEL) << "the old document plays on";
+
+    TestDocumentS green;
+    green.layers = {{[] { return QuadEffectC::make(100, 100, 50, GREEN); }}};
+    const std::vector<uint8_t> bytes = green.bytes();
+    ASSERT_TRUE(player.reloadDocument(std::vector<char>(bytes.begin(), bytes.end()), error)) << error;
+    const PictureS reloaded = frame();
+    EXPECT_EQ(reloaded.at(120, 120), GREEN_PIXEL);
+    EXPECT_EQ(reloaded.at(250, 250), NOTHING);
+}
+
 } // namespace

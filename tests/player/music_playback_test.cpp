@@ -72,7 +72,7 @@ TEST_F(MusicTest, MusicFromMemoryDrivesTheClock)
     EXPECT_TRUE(musicStreamOpen());
     EXPECT_NE(debugText.find("load music data from memory\n"), std::string::npos) << debugText;
     DemoClockC clock;
-    clock.start();
+    clock.start(0);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     int32_t time = clock.currentTime();
     while (time < 500 && std::chrono::steady_clock::now() < deadline) {
@@ -138,7 +138,7 @@ TEST_F(MusicTest, WithoutAnAudioDeviceTheFmodBoxShowsAndTheCounterRuns)
     EXPECT_FALSE(musicStreamOpen());
 
     DemoClockC clock;
-    clock.start();
+    clock.start(0);
     const int32_t first = clock.currentTime();
     std::this_thread::sleep_for(20ms);
     const int32_t later = clock.currentTime();

@@ -73,12 +73,18 @@ protected:
     }
 
     // The ticks of the frames drawn, from the effect's evaluations.
+    // The ticks of the frames shown: evaluations inside a begin/end bracket
+    // (the warm-up before the clock starts draws without showing).
     static std::vector<int32_t> drawnTicks()
     {
         std::vector<int32_t> ticks;
-        for (const std::string& line : playerEvents())
-            if (line.rfind("eval ", 0) == 0)
+        bool inFrame = false;
+        for (const std::string& line : playerEvents()) {
+            if (line == "begin" || line == "end")
+                inFrame = line == "begin";
+            else if (inFrame && line.rfind("eval ", 0) == 0)
                 ticks.push_back(std::stoi(line.substr(5)));
+        }
         return ticks;
     }
 
@@ -131,6 +137,14 @@ TEST_F(PlayerLoopTest, OpensTheDeviceThenDrawsEachFrameInsideItsBracket)
     EXPECT_EQ(playerEvents(), (Lines{
                                   "init parent=0 id=123 mode=2 640x480 bpp=32 feedback=1",
                                   "device event 1",
+                                  // The warm-up: the effect's first tick, not shown.
+                                  "activate",
+                                  "clear 15 (0 0 0 0) 1 0",
+                                  "save",
+                                  "eval 0",
+                                  "render",
+                                  "restore",
+                                  "clear 15 (0 0 0 0) 1 0",
                                   "clock start",
                                   "activate",
                                   "begin",

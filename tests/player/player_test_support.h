@@ -171,7 +171,11 @@ class ScriptedClockC : public PlayerClockC {
 public:
     explicit ScriptedClockC(std::vector<int32_t> times) : times_(std::move(times)) {}
 
-    void start() override { playerEvent("clock start"); }
+    void start(int32_t fromMs) override
+    {
+        playerEvent("clock start");
+        startedAt = fromMs;
+    }
     int32_t currentTime() override
     {
         const size_t read = reads_++;
@@ -180,8 +184,13 @@ public:
         return times_.empty() ? 0 : times_[read < times_.size() ? read : times_.size() - 1];
     }
     void stop() override { playerEvent("clock stop"); }
+    void seek(int32_t ms) override { seeks.push_back(ms); }
+    void setPaused(bool paused) override { pauses.push_back(paused); }
 
     size_t reads() const { return reads_; }
+    int32_t startedAt = -1;
+    std::vector<int32_t> seeks;
+    std::vector<bool> pauses;
     std::function<void(size_t read)> onRead;
 
 private:

@@ -9,6 +9,7 @@
 #include "importers/image/png_image.h"
 #include "importers/image/texture_builder.h"
 #include "platform/display_check.h"
+#include "platform/sdl_windows.h"
 #include "platform/template_dialog.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_desc.h"
@@ -90,6 +91,7 @@ int runImportImage(const std::string& path, bool interactive)
                                  "WAYLAND_DISPLAY is set)\n");
             return 3;
         }
+        installSdlWindows();
         setTemplateDialogBackend(sdlDialogBoxIndirect);
         image->setAskSettingsOnImport(true);
     }

@@ -12,6 +12,7 @@
 #include "platform/headless_gl_context.h"
 #include "platform/message_box.h"
 #include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl_windows.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         if (!platformHasDisplay())
             GTEST_SKIP() << "needs an X server (run through xvfb-run)";
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        setGLBackend(GLBackendE::SDL);
+        installSdlWindows();
     }
 };
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PlayerC;
+
+// The timedemo: every frame of the loaded demo drawn headless at a fixed
+// frame rate, as fast as the machine can, nothing written. Each frame is
+// timed from its start until the renderer has finished it (glFinish), so the
+// figures agree with a measurement from outside.
+
+struct TimedemoOptionsS {
+    int fps = 60;
+    int width = 0; // 0 × 0: the composition's size
+    int height = 0;
+    double from = 0.0; // seconds of demo time
+    double to = -1.0;  // negative: the end of the composition
+    double budgetMs = 16.7;
+    bool progress = false; // a "\r"-updated line on standard error
+};
+
+struct TimedemoReportS {
+    int64_t frames = 0;
+    double p50Ms = 0.0;
+    double p90Ms = 0.0;
+    double p99Ms = 0.0;
+    double worstMs = 0.0;
+    double worstAtSeconds = 0.0; // demo time of the worst frame
+    int64_t overBudget = 0;
+    double budgetMs = 0.0;
+    double firstFrameMs = 0.0; // program start to the end of the first frame
+    double peakMemoryMiB = 0.0;
+};
+
+// Percentiles by nearest rank over the frame times, the worst frame and
+// how many took longer than the budget. frameSeconds[i] is the demo time
+// of frame i.
+TimedemoReportS summariseFrameTimes(const std::vector<double>& frameMs, const std::vector<double>& frameSeconds,
+                                    double budgetMs);
+
+// Runs the timedemo on the player's loaded document. programStartNs is the
+// clock (clockNanoseconds) when the program started. Returns 0, or as
+// captureDemo: -1 when nothing could be drawn, 1 for bad options; each
+// failure is explained on standard error.
+int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t programStartNs, TimedemoReportS& report);
+
+// The report for people, and as one JSON object (keys frames, p50Ms, p90Ms,
+// p99Ms, worstMs, worstAtSeconds, overBudget, budgetMs, firstFrameMs,
+// peakMemoryMiB).
+std::string timedemoText(const TimedemoReportS& report);
+std::string timedemoJson(const TimedemoReportS& report);
