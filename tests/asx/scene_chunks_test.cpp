@@ -8,6 +8,7 @@
 #include "composition/time_context.h"
 #include "document/file_handle.h"
 #include "scene_fixture.h"
+#include "support/fake_importer.h"
 
 namespace {
 
@@ -217,6 +218,54 @@ TEST(AsxSceneChunks, AttributesOfUnknownKindAreSkippedWhole)
     ASSERT_EQ(loaded.getNode(0)->getAttributeCount(), 1);
     EXPECT_STREQ(loaded.getNode(0)->getAttribute(0)->getName(), "b");
     EXPECT_EQ(loaded.getNode(0)->getAttribute(0)->getId(), 1);
+}
+
+// A node base that repeats its attribute or file chunk (no saved node does)
+// keeps the first: the reader already holds the places inside it where
+// file references go once the document is read.
+TEST(AsxSceneChunks, RepeatedNodeBaseChunksKeepTheFirst)
+{
+    FakeImporterC picture;
+    FileHandleC file;
+    file.setImporter(&picture);
+    file.setSaveNumber(7);
+    const std::vector<uint8_t> bytes = saveInChunk([&](ChunkWriterC& w) {
+        w.beginChunk(0x2000, 2);
+        w.writeU8(0);
+        w.writeI32(-1);
+        w.writeI32(0);
+        w.beginChunk(0x1000, 1);
+        for (const char* name : {"first", "second"}) {
+            AsxAttributeGizmoC gizmo(name);
+            FileParameterC* param = FileParameterC::createParam(&gizmo, name, SuperClassIdC(), CLASS_NULL, 0, 8);
+            param->setFile(&file);
+            gizmo.addParam(param);
+            w.beginChunk(0x2000, 2);
+            gizmo.save(w);
+            w.endChunk();
+        }
+        for (int32_t count : {1, 3}) {
+            w.beginChunk(0x3000, 2);
+            w.writeU16(static_cast<uint16_t>(count));
+            for (int32_t i = 0; i < count; ++i)
+                w.writeI32(i);
+            w.endChunk();
+        }
+        w.endChunk();
+        w.endChunk();
+    });
+    MemoryChunkReaderC reader(nullptr);
+    AsxSceneC scene;
+    ASSERT_EQ(loadFromChunk(reader, bytes, [&](ChunkReaderC& r) { return scene.load(r); }), CHUNK_OK);
+    const AsxNodeC& node = *scene.getNode(0);
+    ASSERT_EQ(node.getAttributeCount(), 1);
+    EXPECT_STREQ(node.getAttribute(0)->getName(), "first");
+    EXPECT_EQ(node.getFileHandleCount(), 1);
+    // One waiting reference in the kept gizmo (file 7), one in the kept
+    // list (file 0).
+    ASSERT_EQ(reader.patchCount(), 2);
+    EXPECT_EQ(reader.patchFileIndex(0), 7);
+    EXPECT_EQ(reader.patchFileIndex(1), 0);
 }
 
 // The stored scene cut at every length, in an enclosing chunk of the cut
