@@ -28,15 +28,6 @@ namespace {
 
 constexpr int32_t TIMES[] = {0, 1000, -300};
 
-void evaluateNode(AsxNodeC& node, int32_t time)
-{
-    node.evaluate(time, time);
-    if (node.getTypeCode() == ASX_TYPE_MESH)
-        static_cast<AsxMeshC&>(node).fillVertexArray();
-    for (int i = 0; i < node.getChildCount(); ++i)
-        evaluateNode(*node.getChild(i), time);
-}
-
 void evaluate(DocumentC& document)
 {
     const CompositionC& composition = *document.composition;
@@ -50,8 +41,11 @@ void evaluate(DocumentC& document)
             auto* scene = dynamic_cast<AsxSceneC*>(document.files->getFile(f)->getImporter());
             if (!scene)
                 continue;
-            for (int i = 0; i < scene->getNodeCount(); ++i)
-                evaluateNode(*scene->getNode(i), time);
+            asxEachNode(scene->nodes(), [&](AsxNodeC& node) {
+                node.evaluate(time, time);
+                if (node.getTypeCode() == ASX_TYPE_MESH)
+                    static_cast<AsxMeshC&>(node).fillVertexArray();
+            });
             for (int i = 0; i < scene->getCameraCount(); ++i)
                 scene->getCamera(i)->evaluate(time, time);
             for (int i = 0; i < scene->getLightCount(); ++i)

@@ -46,20 +46,22 @@ int32_t sceneTickOf(double frames, int32_t ticksPerFrame, int32_t firstFrame)
     return saturate(ticks + static_cast<double>(ticksPerFrame) * static_cast<double>(firstFrame));
 }
 
-template <class Visit>
-void eachNode(AsxNodeC& node, Visit& visit)
-{
-    visit(node);
-    const int count = node.getChildCount();
-    for (int i = 0; i < count; ++i)
-        eachNode(*node.getChild(i), visit);
-}
-
 } // namespace
 
 AsxPlayerC::AsxPlayerC(EditableObjectC* restoreSource) : EffectClassT(restoreSource, GIZMO_SLOTS) {}
 
-AsxPlayerC::~AsxPlayerC() = default;
+AsxPlayerC::~AsxPlayerC()
+{
+    // The scene's gizmos outlive the effect that adopted them; they must not
+    // tell a gone effect of their changes. A document releases its
+    // composition before its files, so the scene is still there; gizmos of a
+    // scene changed since they were collected are not touched.
+    if (!collectedScene_ || collectedScene_->getRevision() != collectedRevision_)
+        return;
+    for (GizmoBaseC* gizmo : collected_)
+        if (gizmo->getParentEffect() == this)
+            gizmo->setParentEffect(nullptr);
+}
 
 void AsxPlayerC::copy(EditableObjectC* source)
 {
@@ -161,12 +163,10 @@ void AsxPlayerC::collectSceneGizmos()
     for (int i = 0; i < scene->getLightCount(); ++i)
         if (GizmoBaseC* gizmo = scene->getLight(i)->getLightGizmo())
             collected_.push_back(gizmo);
-    auto collect = [&](AsxNodeC& node) {
+    asxEachNode(scene->nodes(), [&](AsxNodeC& node) {
         if (GizmoBaseC* gizmo = node.getAttributeGizmo())
             collected_.push_back(gizmo);
-    };
-    for (const auto& node : scene->nodes())
-        eachNode(*node, collect);
+    });
     int32_t id = FIRST_COLLECTED_ID;
     for (GizmoBaseC* gizmo : collected_) {
         gizmo->setId(id++);

@@ -1,8 +1,9 @@
+#include "asx/effect/asx_player.h"
+
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "asx/effect/asx_player.h"
 #include "asx/importer/asx_scene.h"
 #include "asx/math/vector3_ops.h"
 #include "asx/render/scene_draw.h"

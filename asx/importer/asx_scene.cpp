@@ -24,36 +24,11 @@ T* itemAt(const std::vector<Owned<T>>& list, int index)
     return list[static_cast<size_t>(index)].get();
 }
 
-// Depth first: a node before its children.
-template <class Visit>
-void eachNode(AsxNodeC& node, Visit& visit)
-{
-    visit(node);
-    const int count = node.getChildCount();
-    for (int i = 0; i < count; ++i)
-        eachNode(*node.getChild(i), visit);
-}
-
-template <class Visit>
-void eachNode(const AsxNodeList& nodes, Visit visit)
-{
-    for (const auto& node : nodes)
-        eachNode(*node, visit);
-}
-
-void numberBelow(AsxNodeC& node, int32_t& counter)
-{
-    node.setIndex(counter++);
-    const int count = node.getChildCount();
-    for (int i = 0; i < count; ++i)
-        numberBelow(*node.getChild(i), counter);
-}
-
 // A re-import keeps what the author animated: every node of the old tree
 // hands its attributes to the node of the same name in the new one.
 void keepAttributes(const AsxNodeList& oldNodes, const AsxNodeList& newNodes)
 {
-    eachNode(oldNodes, [&](AsxNodeC& oldNode) {
+    asxEachNode(oldNodes, [&](AsxNodeC& oldNode) {
         AsxNodeC* newNode = asxFindNode(newNodes, oldNode.getName());
         if (!newNode)
             return;
@@ -160,8 +135,7 @@ void AsxSceneC::addLight(AsxLightC* light)
 void AsxSceneC::assignNodeIndices()
 {
     int32_t counter = 0;
-    for (const auto& node : nodes_)
-        numberBelow(*node, counter);
+    asxEachNode(nodes_, [&](AsxNodeC& node) { node.setIndex(counter++); });
 }
 
 AsxNodeC* AsxSceneC::getNode(int index) const
@@ -189,7 +163,7 @@ const std::vector<FileHandleC*>& AsxSceneC::referencedFiles() const
     if (referencedFilesValid_)
         return referencedFiles_;
     referencedFiles_.clear();
-    eachNode(nodes_, [&](AsxNodeC& node) {
+    asxEachNode(nodes_, [&](AsxNodeC& node) {
         for (int i = 0; i < node.getFileHandleCount(); ++i)
             referencedFiles_.push_back(node.getFileHandle(i));
         if (node.getTypeCode() != ASX_TYPE_MESH)

@@ -1,6 +1,7 @@
+#include "asx/importer/asx_scene.h"
+
 #include <unordered_map>
 
-#include "asx/importer/asx_scene.h"
 #include "asx/scene/mesh.h"
 #include "asx/scene/mesh_factory.h"
 #include "document/child_chunks.h"

@@ -1,6 +1,7 @@
+#include "asx/scene/light.h"
+
 #include <cstdio>
 
-#include "asx/scene/light.h"
 #include "asx/scene/stored_form.h"
 #include "document/child_chunks.h"
 

@@ -1,6 +1,7 @@
+#include "asx/scene/mesh.h"
+
 #include <limits>
 
-#include "asx/scene/mesh.h"
 #include "asx/scene/stored_form.h"
 #include "document/child_chunks.h"
 

@@ -133,3 +133,21 @@ AsxNodeC* asxFindNode(const AsxNodeList& nodes, std::string_view name);
 
 // Every node of the tree, depth first.
 int asxCountNodes(const AsxNodeList& nodes);
+
+// Calls `visit(node)` for every node of the tree, depth first: a node before
+// its children, children in order, top-level nodes in order.
+template <class Visit>
+void asxEachNode(AsxNodeC& node, Visit&& visit)
+{
+    visit(node);
+    const int count = node.getChildCount();
+    for (int i = 0; i < count; ++i)
+        asxEachNode(*node.getChild(i), visit);
+}
+
+template <class Visit>
+void asxEachNode(const AsxNodeList& nodes, Visit&& visit)
+{
+    for (const auto& node : nodes)
+        asxEachNode(*node, visit);
+}

@@ -1,6 +1,7 @@
 #include "asx/scene/node.h"
 
-#include <limits>
+#include <string>
+#include <vector>
 
 #include "document/child_chunks.h"
 #include "document/chunk_writer.h"

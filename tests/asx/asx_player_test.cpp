@@ -176,6 +176,22 @@ TEST_F(AsxPlayerEval, CollectsTheScenesGizmosAfterItsOwn)
     EXPECT_EQ(effect_->getGizmoCount(), 5);
 }
 
+// The scene's gizmos outlive the effect: once it is gone they have no
+// parent to tell of changes (adding an attribute tells it).
+TEST_F(AsxPlayerEval, GizmosLetGoOfAnEffectThatIsGone)
+{
+    show();
+    AsxNodeC* cube = scene_->getNode(0);
+    cube->addAttribute(FloatParameterC::createParam(nullptr, "angle", 1.0f, 0, 1, true, 0, 0, 0.01f));
+    effect_->evalState(0, &time_);
+    ASSERT_EQ(cube->getAttributeGizmo()->getParentEffect(), effect_.get());
+    effect_.reset();
+    EXPECT_EQ(cube->getAttributeGizmo()->getParentEffect(), nullptr);
+    EXPECT_EQ(scene_->getLight(0)->getLightGizmo()->getParentEffect(), nullptr);
+    cube->addAttribute(FloatParameterC::createParam(nullptr, "size_x", 1.0f, 0, 1, true, 0, 0, 0.01f));
+    EXPECT_EQ(cube->getAttributeCount(), 2);
+}
+
 // A loaded effect, or a scene whose contents were replaced behind its
 // handle, collects again at the next evaluation.
 TEST_F(AsxPlayerEval, CollectsAgainWhenTheSceneChanges)

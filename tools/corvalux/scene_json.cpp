@@ -204,15 +204,6 @@ private:
     const SceneJsonContextS& context_;
 };
 
-template <class Visit>
-void eachMesh(AsxNodeC& node, Visit& visit)
-{
-    if (node.getTypeCode() == ASX_TYPE_MESH)
-        visit(static_cast<AsxMeshC&>(node));
-    for (int i = 0; i < node.getChildCount(); ++i)
-        eachMesh(*node.getChild(i), visit);
-}
-
 } // namespace
 
 Json sceneJson(const AsxSceneC& scene, const SceneJsonContextS& context)
@@ -261,16 +252,17 @@ Json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeCo
                                {"target", vector3Json(camera->getTarget())},
                                {"roll", floatJson(camera->getRoll())}});
         }
-        auto addMesh = [&](AsxMeshC& mesh) {
+        asxEachNode(scene->nodes(), [&](AsxNodeC& node) {
+            if (node.getTypeCode() != ASX_TYPE_MESH)
+                return;
+            auto& mesh = static_cast<AsxMeshC&>(node);
             mesh.evaluate(tick, localTime);
             nodes.push_back({{"index", mesh.getIndex()},
                              {"position", vector3Json(mesh.getBasePosition())},
                              {"rotation", quatJson(mesh.getBaseRotation())},
                              {"scale", vector3Json(mesh.getBaseScale())},
                              {"scaleAxis", quatJson(mesh.getBaseScaleAxis())}});
-        };
-        for (const auto& node : scene->nodes())
-            eachMesh(*node, addMesh);
+        });
         for (const auto& light : scene->lights()) {
             light->evaluate(tick, localTime);
             const AsxLightSettingsS& s = light->getSettings();
