@@ -18,7 +18,7 @@ set(allowed_importers/image ${core} importers editor platform)
 set(allowed_modules ${core} modules platform)
 set(allowed_device ${core} device platform)
 set(allowed_effects ${core} device effects importers)
-set(allowed_asx ${core} asx importers platform)
+set(allowed_asx ${core} asx device effects importers platform)
 set(folders platform editor plugin document composition modules importers/image device effects asx)
 
 set(violations "")

@@ -106,7 +106,7 @@ int EffectC::save(ChunkWriterC& writer) const
     writer.beginChunk(CHUNK_EFFECT_BASE, EFFECT_CHUNK_VERSION);
     saveBase(writer);
     writer.endChunk();
-    const int count = getGizmoCount();
+    const int count = getStoredGizmoCount();
     for (int i = 0; i < count; ++i) {
         const GizmoBaseC* gizmo = getGizmo(i);
         if (!gizmo)
@@ -121,7 +121,7 @@ int EffectC::save(ChunkWriterC& writer) const
 // Chunks come in any order; other ids and versions are skipped.
 int EffectC::load(ChunkReaderC& reader)
 {
-    const int count = getGizmoCount();
+    const int count = getStoredGizmoCount();
     const int result = endOfChildren(loadVersionedChunks(reader, EFFECT_CHUNK_VERSION, [&](uint32_t id) {
         if (id == CHUNK_EFFECT_BASE)
             return loadBase(reader);

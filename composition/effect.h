@@ -94,6 +94,9 @@ protected:
     // Finds the parameters evaluation reads, by id; called after creation
     // (by the class's constructor), copy, restore and load.
     virtual void bindParams() {}
+    // How many of the first gizmos save and load store: all of them, unless
+    // an effect lists gizmos that others own and store (a scene's).
+    virtual int getStoredGizmoCount() const { return getGizmoCount(); }
     // The gizmo of a slot as its class made it.
     template <class T>
     T* slotGizmo(int index) const

@@ -36,6 +36,9 @@ public:
     virtual uint32_t getFlags() const { return flags_; }
 
     EffectC* getParentEffect() const { return parent_; }
+    // For gizmos that live outside an effect (a scene's light and attribute
+    // gizmos) and are handed to the effect that shows them.
+    void setParentEffect(EffectC* parent) { parent_ = parent; }
 
 protected:
     GizmoBaseC(EffectC* parent, const char* name, int32_t id, EditableObjectC* restoreSource);

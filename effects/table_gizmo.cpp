@@ -9,9 +9,10 @@ namespace {
 
 constexpr uint32_t CHUNK_GIZMO_BASE = 0x1000;
 
-ParameterC* createSpecParam(GizmoBaseC* gizmo, int32_t id, const ParamSpecS& spec)
+ParameterC* createSpecParam(GizmoBaseC* gizmo, int32_t slot, const ParamSpecS& spec)
 {
-    constexpr bool animatable = true;
+    const int32_t id = spec.id.value_or(slot);
+    const bool animatable = spec.animatable;
     switch (spec.kind) {
     case PARAM_INT: {
         IntParameterC* param = IntParameterC::createParam(
@@ -29,11 +30,14 @@ ParameterC* createSpecParam(GizmoBaseC* gizmo, int32_t id, const ParamSpecS& spe
         return FloatParameterC::createParam(gizmo, spec.label, spec.value, id, spec.style, animatable, spec.minimum,
                                             spec.maximum, spec.increment);
     case PARAM_VECTOR2:
-        return Vector2ParameterC::createParam(gizmo, spec.label, {spec.value, spec.value}, id, spec.style, animatable,
-                                              {spec.minimum, spec.minimum}, {spec.maximum, spec.maximum},
-                                              spec.increment);
+        return Vector2ParameterC::createParam(gizmo, spec.label, spec.vector2.value_or(Vector2C{spec.value, spec.value}),
+                                              id, spec.style, animatable, {spec.minimum, spec.minimum},
+                                              {spec.maximum, spec.maximum}, spec.increment);
     case PARAM_COLOR:
         return ColorParameterC::createParam(gizmo, spec.label, spec.color, id, spec.style, animatable);
+    case PARAM_FILE:
+        return FileParameterC::createParam(gizmo, spec.label, spec.superClassFilter, spec.classFilter, id,
+                                           spec.style);
     default:
         return nullptr;
     }
@@ -171,5 +175,5 @@ ColorC TableGizmoC::colorAt(int32_t id, int32_t time) const
 Vector2C TableGizmoC::vector2At(int32_t id, int32_t time) const
 {
     const ParamSpecS& spec = desc_.specs[static_cast<size_t>(id)];
-    return valueAt(typed<Vector2ParameterC>(id), time, Vector2C{spec.value, spec.value});
+    return valueAt(typed<Vector2ParameterC>(id), time, spec.vector2.value_or(Vector2C{spec.value, spec.value}));
 }

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "document/child_chunks.h"
+#include "plugin/class_id.h"
 #include "plugin/root_object.h"
 
 class ChunkWriterC;
@@ -21,7 +23,8 @@ struct LabelListS {
 
 // How one parameter is created. Ints, floats and vector2s use value, range
 // and increment (equal bounds mean unranged; a vector2 has the value and the
-// bounds in both components); colours use `color`.
+// bounds in both components unless `vector2` gives its value); colours use
+// `color`, files the two filters.
 struct ParamSpecS {
     const char* label;
     ParameterKindE kind;
@@ -32,25 +35,32 @@ struct ParamSpecS {
     float increment;
     const LabelListS* labels;
     ColorC color;
+    // The parameter's id where it is not its slot (two slots may share one).
+    std::optional<int32_t> id = std::nullopt;
+    bool animatable = true;
+    std::optional<Vector2C> vector2 = std::nullopt;
+    SuperClassIdC superClassFilter = SuperClassIdC();
+    ClassIdC classFilter = CLASS_NULL;
 };
 
-// What makes a table gizmo class: its name, its parameters indexed by id,
-// and how they are stored. Every parameter has its own chunk of `version`
-// beside the base chunk 0x1000.
+// What makes a table gizmo class: its name, its parameters indexed by slot
+// (the slot is the parameter's id unless its spec says otherwise), and how
+// they are stored. Every parameter has its own chunk of `version` beside the
+// base chunk 0x1000.
 struct TableGizmoDescS {
     const char* name;
     std::span<const ParamSpecS> specs;
-    // Ids in the order the parameters are made; empty for id order.
+    // Slots in the order the parameters are made; empty for slot order.
     std::span<const int32_t> creationOrder;
-    // The chunk of each parameter, indexed by id.
+    // The chunk of each parameter, indexed by slot.
     std::span<const uint32_t> chunkIds;
-    // Ids in the order the parameters are saved; empty for id order.
+    // Slots in the order the parameters are saved; empty for slot order.
     std::span<const int32_t> saveOrder;
     uint32_t version;
 };
 
 // A gizmo whose parameters are a fixed table (Render, Border, Blur): it
-// makes them from its description, indexes them by id, and copies,
+// makes them from its description, indexes them by slot, and copies,
 // restores, saves and loads them. A class adds only its evaluation.
 class TableGizmoC : public GizmoBaseC {
 public:
@@ -68,14 +78,15 @@ public:
     int getParamCount() const override { return static_cast<int>(params_.size()); }
     ParameterC* getParam(int index) const override;
 
-    // The chunk that stores parameter `id` (0 for an unknown id).
+    // The chunk that stores the parameter of a slot (0 for an unknown slot).
     uint32_t chunkIdOf(int32_t id) const;
 
 protected:
     TableGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource, const TableGizmoDescS& desc);
 
-    // Values at a time; a parameter that could not be made reads as the
-    // table's default (clamped into its range, as creation would store it).
+    // Values of a slot at a time; a parameter that could not be made reads
+    // as the table's default (clamped into its range, as creation would
+    // store it).
     int32_t intAt(int32_t id, int32_t time) const;
     float floatAt(int32_t id, int32_t time) const;
     ColorC colorAt(int32_t id, int32_t time) const;
@@ -89,7 +100,7 @@ private:
     }
 
     const TableGizmoDescS& desc_;
-    std::vector<Owned<ParameterC>> params_; // indexed by id; null where creation ran out of memory
+    std::vector<Owned<ParameterC>> params_; // indexed by slot; null where creation ran out of memory
 };
 
 // The creation plumbing of a table gizmo class: `Derived` is made by its

@@ -1,5 +1,9 @@
 #include "player/builtin_classes.h"
 
+#include <iterator>
+
+#include "asx/effect/asx_player_class.h"
+#include "asx/importer/scene_class.h"
 #include "device/device_classes.h"
 #include "effects/effect_classes.h"
 #include "importers/image/image_classes.h"
@@ -8,24 +12,19 @@
 
 int registerBuiltInClasses(ClassRegistryC& registry)
 {
-    // In registration order; null slots are classes not built yet.
+    // In registration order.
     PluginClass::ClassDescC* const classes[] = {
         // Nothing to draw on with the null window backend: the device that
         // draws nothing stands in, so documents still load and play.
         glBackend() == GLBackendE::Null ? nullDeviceClassDesc() : openGLDeviceClassDesc(),
-        nullptr, // ASX 3D Scene
+        asxSceneClassDesc(),
         jpgImageClassDesc(),
         pngImageClassDesc(),
-        nullptr, // ZED Azerer
+        asxPlayerClassDesc(),
         zUviziClassDesc(),
         pixelCopyClassDesc(),
     };
-    int count = 0;
-    for (PluginClass::ClassDescC* desc : classes) {
-        if (!desc)
-            continue;
+    for (PluginClass::ClassDescC* desc : classes)
         registry.registerClass(desc);
-        ++count;
-    }
-    return count;
+    return static_cast<int>(std::size(classes));
 }

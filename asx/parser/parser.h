@@ -19,9 +19,6 @@ class FileHandleC;
 class ImportHostI;
 class ParameterC;
 
-using AsxCameraList = std::vector<Owned<AsxCameraC>>;
-using AsxLightList = std::vector<Owned<AsxLightC>>;
-
 // Reads one scene text file (the layout of the 3D Studio MAX ASCII export
 // with this system's own lines) into scene objects: the node tree, the
 // cameras, the lights, the materials and the scene timing, which the

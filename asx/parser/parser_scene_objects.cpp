@@ -225,7 +225,7 @@ void AsxParserC::readLight()
 
 void AsxParserC::readLightSettings(AsxLightC& light)
 {
-    Owned<GizmoBaseC> gizmo = adopt(objects_.createLightGizmo());
+    Owned<AsxLightGizmoC> gizmo = adopt(objects_.createLightGizmo());
     while (nextLine()) {
         if (is("*LIGHT_COLOR")) {
             float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};

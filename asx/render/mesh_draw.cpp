@@ -2,17 +2,27 @@
 
 #include <GL/gl.h>
 
-#include "document/file_handle.h"
+#include "asx/render/scene_texture.h"
+#include "asx/scene/billboard.h"
+#include "asx/scene/sprite_corners.h"
 #include "importers/image/image_importer.h"
 
 namespace {
 
-ImageImporterC* pictureOf(const FileHandleC* file)
+// Billboards face the view: their quads are rebuilt from the current
+// model-view matrix, and a billboard's own colour replaces the material's.
+void refillBillboard(AsxBillboardC& billboard)
 {
-    ImportableI* importer = file ? file->getImporter() : nullptr;
-    if (!importer || importer->getSuperClassId() != SuperClassIdC(SUPERCLASS_IMAGE))
-        return nullptr;
-    return dynamic_cast<ImageImporterC*>(importer);
+    float modelView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    Vector3C right, up;
+    asxViewAxes(modelView, right, up);
+    billboard.setViewAxes(right, up);
+    billboard.fillVertexArray();
+    if (billboard.isColorOn()) {
+        const ColorC& colour = billboard.getColor();
+        glColor4f(colour.r, colour.g, colour.b, colour.a);
+    }
 }
 
 } // namespace
@@ -21,7 +31,7 @@ void asxDrawMeshVertexArray(AsxMeshC& mesh, const AsxMaterialList& materials, De
                             int32_t sceneTime)
 {
     const AsxMaterialC& material = asxMaterialForDrawing(materials, mesh.getMaterialIndex(), sceneTime);
-    if (ImageImporterC* picture = pictureOf(material.getTexture())) {
+    if (ImageImporterC* picture = asxPictureOf(material.getTexture())) {
         glEnable(GL_TEXTURE_2D);
         picture->bindTexture(device, ASX_TEXTURE_FLAGS);
     } else {
@@ -31,7 +41,11 @@ void asxDrawMeshVertexArray(AsxMeshC& mesh, const AsxMaterialList& materials, De
         const ColorC& diffuse = material.getDiffuse();
         glColor4f(diffuse.r, diffuse.g, diffuse.b, mesh.getWireColor().a * material.getOpacity());
         if (mesh.isMorphed()) {
-            mesh.fillVertexArray();
+            // Only billboards make sprites from an array (streams have none).
+            if (mesh.getSpriteKind() == ASX_SPRITE_BILLBOARDS)
+                refillBillboard(static_cast<AsxBillboardC&>(mesh));
+            else
+                mesh.fillVertexArray();
             mesh.setMorphed(false);
         }
         if (!mesh.arrayData().empty()) {

@@ -14,7 +14,9 @@ inline constexpr uint32_t ASX_TEXTURE_FLAGS = 0x28;
 // state: coloured with its material's diffuse colour and opacity (the
 // material evaluated at the scene tick; a neutral white one when the index
 // names none), textured when the material's texture is a picture, the
-// array refilled first when evaluation has morphed the vertices. The
-// device binds the texture. Leaves GL_TEXTURE_2D disabled.
+// array refilled first when evaluation has morphed the vertices (a
+// billboard's quads are rebuilt to face the current view, in its own colour
+// when it has one switched on). The device binds the texture. Leaves
+// GL_TEXTURE_2D disabled.
 void asxDrawMeshVertexArray(AsxMeshC& mesh, const AsxMaterialList& materials, DeviceDriverC* device,
                             int32_t sceneTime);

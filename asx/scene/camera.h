@@ -13,6 +13,10 @@ public:
 
     AsxCameraC* create() override;
     uint32_t getTypeCode() const override { return ASX_TYPE_CAMERA; }
+    // Chunk 0x1000 the node base, 0x1001 the fields, 0x2000-0x2002 the
+    // position, target and roll tracks.
+    int save(ChunkWriterC& writer) override;
+    int load(ChunkReaderC& reader) override;
     void evaluate(int32_t sceneTime, int32_t compositionTime) override;
 
     void setPosition(const Vector3C& value) { position_ = value; }
@@ -57,6 +61,9 @@ class AsxCameraLinkC : public AsxNodeC {
 public:
     AsxCameraLinkC* create() override;
     uint32_t getTypeCode() const override { return ASX_TYPE_CAMERA_LINK; }
+    // Chunk 0x1000 the node base, 0x1001 the camera index.
+    int save(ChunkWriterC& writer) override;
+    int load(ChunkReaderC& reader) override;
     void evaluate(int32_t sceneTime, int32_t compositionTime) override {}
 
     void setCameraIndex(int32_t index) { cameraIndex_ = index; }
@@ -65,3 +72,5 @@ public:
 private:
     int32_t cameraIndex_ = 0;
 };
+
+using AsxCameraList = std::vector<Owned<AsxCameraC>>;

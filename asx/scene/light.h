@@ -1,31 +1,8 @@
 #pragma once
 
+#include "asx/scene/light_gizmo.h"
 #include "asx/scene/node.h"
 #include "asx/tracks/tcb_track.h"
-#include "composition/gizmo.h"
-
-// The light's settings as its gizmo gives them at a composition time.
-struct AsxLightSettingsS {
-    int32_t enabled = 1;
-    ColorC diffuse{1.0f, 1.0f, 1.0f, 1.0f};
-    ColorC specular{1.0f, 1.0f, 1.0f, 1.0f};
-    float intensity = 1.0f;
-    float constantAttenuation = 1.0f;
-    float linearAttenuation = 0.0f;
-    float quadraticAttenuation = 0.0f;
-};
-
-// Parameter order of a light's gizmo.
-enum AsxLightParamE : int {
-    LIGHT_PARAM_ENABLED = 0,
-    LIGHT_PARAM_DIFFUSE,
-    LIGHT_PARAM_SPECULAR,
-    LIGHT_PARAM_INTENSITY,
-    LIGHT_PARAM_CONSTANT_ATTENUATION,
-    LIGHT_PARAM_LINEAR_ATTENUATION,
-    LIGHT_PARAM_QUADRATIC_ATTENUATION,
-    LIGHT_PARAM_COUNT,
-};
 
 // A point light. Its settings live in a gizmo (named "Light: <name>"), so
 // the author can animate them in the composition's time; its position
@@ -37,6 +14,11 @@ public:
 
     AsxLightC* create() override;
     uint32_t getTypeCode() const override { return ASX_TYPE_LIGHT; }
+    // Chunk 0x1000 the node base, 0x1001 the position, 0x2000 the position
+    // track, 0x3000 the gizmo. A loaded gizmo is renamed after the light
+    // (its stored name, if any, wins) and the light evaluated at 0.
+    int save(ChunkWriterC& writer) override;
+    int load(ChunkReaderC& reader) override;
     // The gizmo first, at the composition time: only an enabled light
     // takes the colours and numbers, so a disabled one keeps those it last
     // had. Then the position track at the scene tick.
@@ -51,12 +33,14 @@ public:
     // The setters take ownership and release what they held before.
     void setPositionTrack(AsxPoint3TrackC* track) { positionTrack_.reset(track); }
     AsxPoint3TrackC* getPositionTrack() const { return positionTrack_.get(); }
-    void setLightGizmo(GizmoBaseC* gizmo);
-    GizmoBaseC* getLightGizmo() const { return gizmo_.get(); }
+    void setLightGizmo(AsxLightGizmoC* gizmo);
+    AsxLightGizmoC* getLightGizmo() const { return gizmo_.get(); }
 
 private:
     AsxLightSettingsS settings_;
     Vector3C position_;
     Owned<AsxPoint3TrackC> positionTrack_;
-    Owned<GizmoBaseC> gizmo_;
+    Owned<AsxLightGizmoC> gizmo_;
 };
+
+using AsxLightList = std::vector<Owned<AsxLightC>>;

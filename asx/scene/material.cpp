@@ -2,8 +2,7 @@
 
 #include <new>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "asx/scene/stored_form.h"
 #include "document/file_handle.h"
 
 namespace {
@@ -27,31 +26,6 @@ void readColor(ChunkReaderC& reader, ColorC& colour)
     for (uint8_t& byte : bytes)
         reader.readU8(byte);
     colour = ColorC::fromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
-template <class Track>
-int saveTrack(ChunkWriterC& writer, uint32_t id, const Owned<Track>& track)
-{
-    if (!track)
-        return writer.status();
-    writer.beginChunk(id, MATERIAL_CHUNK_VERSION);
-    track->save(writer);
-    writer.endChunk();
-    return writer.status();
-}
-
-// A track read from the open chunk replaces the one held.
-template <class Track>
-int loadTrack(ChunkReaderC& reader, Owned<Track>& track)
-{
-    Owned<Track> loaded = adopt(new (std::nothrow) Track);
-    if (!loaded)
-        return CHUNK_READ_ERROR;
-    const int rc = loaded->load(reader);
-    if (rc != CHUNK_OK)
-        return rc;
-    track = std::move(loaded);
-    return CHUNK_OK;
 }
 
 ColorC opaque(const Vector3C& v)
@@ -103,10 +77,10 @@ int AsxMaterialC::save(ChunkWriterC& writer) const
     writer.writeF32(third_);
     writer.writeI32(texture_ ? texture_->getSaveNumber() : -1);
     writer.endChunk();
-    saveTrack(writer, CHUNK_DIFFUSE_TRACK, diffuseTrack_);
-    saveTrack(writer, CHUNK_AMBIENT_TRACK, ambientTrack_);
-    saveTrack(writer, CHUNK_SPECULAR_TRACK, specularTrack_);
-    saveTrack(writer, CHUNK_OPACITY_TRACK, opacityTrack_);
+    asxSaveTrack(writer, CHUNK_DIFFUSE_TRACK, MATERIAL_CHUNK_VERSION, diffuseTrack_.get());
+    asxSaveTrack(writer, CHUNK_AMBIENT_TRACK, MATERIAL_CHUNK_VERSION, ambientTrack_.get());
+    asxSaveTrack(writer, CHUNK_SPECULAR_TRACK, MATERIAL_CHUNK_VERSION, specularTrack_.get());
+    asxSaveTrack(writer, CHUNK_OPACITY_TRACK, MATERIAL_CHUNK_VERSION, opacityTrack_.get());
     return writer.status();
 }
 
@@ -142,10 +116,10 @@ int AsxMaterialC::load(ChunkReaderC& reader)
                 }
                 break;
             }
-            case CHUNK_DIFFUSE_TRACK: body = loadTrack(reader, diffuseTrack_); break;
-            case CHUNK_AMBIENT_TRACK: body = loadTrack(reader, ambientTrack_); break;
-            case CHUNK_SPECULAR_TRACK: body = loadTrack(reader, specularTrack_); break;
-            case CHUNK_OPACITY_TRACK: body = loadTrack(reader, opacityTrack_); break;
+            case CHUNK_DIFFUSE_TRACK: body = asxLoadTrack(reader, diffuseTrack_); break;
+            case CHUNK_AMBIENT_TRACK: body = asxLoadTrack(reader, ambientTrack_); break;
+            case CHUNK_SPECULAR_TRACK: body = asxLoadTrack(reader, specularTrack_); break;
+            case CHUNK_OPACITY_TRACK: body = asxLoadTrack(reader, opacityTrack_); break;
             default: break;
             }
         }

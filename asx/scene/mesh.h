@@ -25,6 +25,14 @@ enum AsxPrimitiveE : uint32_t {
     ASX_PRIMITIVE_QUADS = 7,
 };
 
+// How a mesh shows in the vertex-array mode: from its faces, or as
+// sprites it makes itself.
+enum AsxSpriteKindE : uint8_t {
+    ASX_SPRITE_NONE,
+    ASX_SPRITE_BILLBOARDS,
+    ASX_SPRITE_STREAM,
+};
+
 // Floats per corner of a vertex-array format (0 for an unknown code).
 int asxArrayFloatsPerCorner(uint32_t format);
 
@@ -42,6 +50,15 @@ public:
 
     AsxMeshC* create() override;
     uint32_t getTypeCode() const override { return ASX_TYPE_MESH; }
+    // Evaluates at tick 0 first, so the stored base transform is the
+    // tracks' there. Chunk 0x1000 holds the node base, 0x1001 the base
+    // transform and wire colour, 0x1002 the geometry, 0x1004 the colour
+    // faces, 0x1003 the material index, 0x2000-0x2004 the tracks and 0x1005
+    // the morph targets. Loading computes the normals and builds the vertex
+    // array once the chunks are read.
+    int save(ChunkWriterC& writer) override;
+    int load(ChunkReaderC& reader) override;
+    virtual AsxSpriteKindE getSpriteKind() const { return ASX_SPRITE_NONE; }
     // The tracks give the base transform; a morph track recomputes the
     // vertices from the morph targets and marks the array for refilling.
     // The rest matrix stays as it is.
@@ -102,6 +119,18 @@ public:
     ColorC getColorVertex(int i) const { return at(colorVertices_, i, ColorC{}); }
     // -1 outside the list (an empty list included).
     int32_t getSmoothingGroup(int i) const { return at(smoothingGroups_, i, -1); }
+    // What face corner i draws with: the texture vertex and the colour
+    // vertex its indices name; (0, 0) and opaque white where a list is short
+    // or an index names nothing.
+    Vector2C getCornerTextureVertex(int i) const
+    {
+        return getTextureVertex(i < getTextureFaceIndexCount() ? getTextureFaceIndex(i) : -1);
+    }
+    ColorC getCornerColor(int i) const
+    {
+        const int c = i < getColorFaceIndexCount() ? getColorFaceIndex(i) : -1;
+        return c >= 0 && c < getColorVertexCount() ? getColorVertex(c) : ColorC{1.0f, 1.0f, 1.0f, 1.0f};
+    }
 
     // The whole lists, for drawing and storing.
     const std::vector<int32_t>& faceIndices() const { return faceIndices_; }
@@ -162,6 +191,8 @@ private:
         return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : none;
     }
     void applyMorph(int32_t time);
+    int loadGeometry(ChunkReaderC& reader, uint32_t version);
+    int loadMorphTargets(ChunkReaderC& reader);
 
     Vector3C basePosition_;
     Vector3C baseScale_;

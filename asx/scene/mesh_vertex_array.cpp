@@ -40,18 +40,15 @@ void AsxMeshC::fillVertexArray()
     const bool coloured = arrayFormat_ == ASX_ARRAY_C4F_N3F_V3F || arrayFormat_ == ASX_ARRAY_T2F_C4F_N3F_V3F;
     // Indices that name nothing give zero texture coordinates, normals and
     // positions, and white for a missing colour.
-    constexpr ColorC noColour{1.0f, 1.0f, 1.0f, 1.0f};
     float* out = array_.data();
     for (int i = 0; i < arrayCorners_; ++i) {
         if (textured) {
-            const int t = i < getTextureFaceIndexCount() ? getTextureFaceIndex(i) : -1;
-            const Vector2C uv = getTextureVertex(t);
+            const Vector2C uv = getCornerTextureVertex(i);
             *out++ = uv.x;
             *out++ = uv.y;
         }
         if (coloured) {
-            const int c = i < getColorFaceIndexCount() ? getColorFaceIndex(i) : -1;
-            const ColorC colour = c >= 0 && c < getColorVertexCount() ? getColorVertex(c) : noColour;
+            const ColorC colour = getCornerColor(i);
             *out++ = colour.r;
             *out++ = colour.g;
             *out++ = colour.b;

@@ -51,7 +51,7 @@ void AsxNodeC::addAttribute(ParameterC* param)
     if (!param)
         return;
     if (!attributes_) {
-        attributes_ = adopt(createAttributeGizmo(name_.c_str()));
+        attributes_ = adopt(AsxAttributeGizmoC::createGizmo(name_.c_str()));
         if (!attributes_) {
             param->release();
             return;

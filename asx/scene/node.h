@@ -10,6 +10,8 @@
 #include "plugin/root_object.h"
 #include "plugin/value_types.h"
 
+class ChunkReaderC;
+class ChunkWriterC;
 class FileHandleC;
 class ParameterC;
 
@@ -82,9 +84,17 @@ public:
     virtual void setKind(uint8_t kind) { kind_ = kind; }
     virtual void setIndex(int32_t index) { index_ = index; }
     virtual int32_t getIndex() const { return index_; }
+    // The node's stored form: its class's chunks, the node base first.
+    // Saving a node may evaluate it first (a mesh stores its values at tick
+    // 0). Loading skips chunks and versions it does not know and ends at
+    // the first reader error with its status.
+    virtual int save(ChunkWriterC& writer) = 0;
+    virtual int load(ChunkReaderC& reader) = 0;
     // Called once the node is complete, after parsing and after loading.
     virtual void finish() {}
     virtual void evaluate(int32_t sceneTime, int32_t compositionTime) = 0;
+    // Has no effect; kept so that the operations keep their order.
+    virtual void idle() {}
 
     // Gives up the attribute gizmo without releasing it (for handing
     // attributes from one node to another).
@@ -98,6 +108,12 @@ protected:
     // The node's own share of a chained position: nothing, except for
     // meshes.
     virtual Vector3C chainLink(int32_t time) const { return {}; }
+
+    // The node base as chunks of the open chunk: 0x1000 name, parent name
+    // and kind; 0x2000 the attribute gizmo, when there is one; 0x3000 the
+    // file list as file numbers.
+    void saveNodeBase(ChunkWriterC& writer) const;
+    int loadNodeBase(ChunkReaderC& reader);
 
 private:
     AsxNodeList children_;
@@ -117,3 +133,21 @@ AsxNodeC* asxFindNode(const AsxNodeList& nodes, std::string_view name);
 
 // Every node of the tree, depth first.
 int asxCountNodes(const AsxNodeList& nodes);
+
+// Calls `visit(node)` for every node of the tree, depth first: a node before
+// its children, children in order, top-level nodes in order.
+template <class Visit>
+void asxEachNode(AsxNodeC& node, Visit&& visit)
+{
+    visit(node);
+    const int count = node.getChildCount();
+    for (int i = 0; i < count; ++i)
+        asxEachNode(*node.getChild(i), visit);
+}
+
+template <class Visit>
+void asxEachNode(const AsxNodeList& nodes, Visit&& visit)
+{
+    for (const auto& node : nodes)
+        asxEachNode(*node, visit);
+}

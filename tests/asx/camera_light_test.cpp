@@ -41,29 +41,12 @@ TEST(AsxCamera, TracksGivePositionTargetAndRoll)
     EXPECT_EQ(camera.getRoll(), 1.0f);
 }
 
-// A gizmo with the light's parameters in their order, the colours keyed
-// so that they change with the composition time.
-GizmoC* lightGizmo()
-{
-    GizmoC* gizmo = GizmoC::createGizmo(nullptr, "Light: Omni01", 0);
-    gizmo->addParam(IntParameterC::createParam(gizmo, "Enabled", 1, 0, 2, true, 0, 1, 1));
-    gizmo->addParam(ColorParameterC::createParam(gizmo, "Diffuse", {1, 1, 1, 1}, 1, 16, true));
-    gizmo->addParam(ColorParameterC::createParam(gizmo, "Specular", {1, 1, 1, 1}, 2, 16, true));
-    gizmo->addParam(FloatParameterC::createParam(gizmo, "Intensity", 1.0f, 3, 1, true, -10000, 10000, 0.01f));
-    gizmo->addParam(
-        FloatParameterC::createParam(gizmo, "Constant Attenuation", 1.0f, 4, 1, true, -10000, 10000, 0.01f));
-    gizmo->addParam(FloatParameterC::createParam(gizmo, "Linear Attenuation", 0.0f, 5, 1, true, -10000, 10000, 0.01f));
-    gizmo->addParam(
-        FloatParameterC::createParam(gizmo, "Quadratic Attenuation", 0.0f, 5, 1, true, -10000, 10000, 0.01f));
-    return gizmo;
-}
-
 TEST(AsxLight, SettingsComeFromTheGizmoAtTheCompositionTime)
 {
     AsxLightC light;
     EXPECT_EQ(light.getTypeCode(), 0x3000u);
     EXPECT_TRUE(light.isEnabled());
-    GizmoC* gizmo = lightGizmo();
+    AsxLightGizmoC* gizmo = AsxLightGizmoC::createLightGizmo();
     light.setLightGizmo(gizmo);
     static_cast<ColorParameterC*>(gizmo->getParam(1))->setValue(0, {0.5f, 0.25f, 0.0f, 1.0f});
     static_cast<FloatParameterC*>(gizmo->getParam(3))->setValue(0, 2.0f);
@@ -82,7 +65,7 @@ TEST(AsxLight, SettingsComeFromTheGizmoAtTheCompositionTime)
 TEST(AsxLight, DisabledLightKeepsItsLastColours)
 {
     AsxLightC light;
-    GizmoC* gizmo = lightGizmo();
+    AsxLightGizmoC* gizmo = AsxLightGizmoC::createLightGizmo();
     light.setLightGizmo(gizmo);
     auto* diffuse = static_cast<ColorParameterC*>(gizmo->getParam(1));
     diffuse->setValue(0, {0.2f, 0.2f, 0.2f, 1.0f});

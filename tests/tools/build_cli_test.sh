@@ -41,6 +41,51 @@ open(sys.argv[1], "wb").write(png)
 PY
 }
 
+# Checks pixels of a PNG frame: each check is "x,y=r,g,b" in layout
+# coordinates (y up), each channel within 8.
+check_pixels() {
+  python3 - "$@" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat, header = 8, b"", None
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR": header = struct.unpack(">IIBBBBB", body)
+    if kind == b"IDAT": idat += body
+    pos += 12 + length
+width, height, depth, colour = header[:4]
+assert depth == 8 and colour in (2, 6), header
+channels = 3 if colour == 2 else 4
+raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+for y in range(height):
+    line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+    kind, row = line[0], bytearray(line[1:])
+    for i in range(stride):
+        a = row[i - channels] if i >= channels else 0
+        b = previous[i]
+        c = previous[i - channels] if i >= channels else 0
+        if kind == 1: row[i] = (row[i] + a) & 255
+        elif kind == 2: row[i] = (row[i] + b) & 255
+        elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
+        elif kind == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(row)
+    previous = row
+def pixel(x, y):  # layout coordinates, y up; the file's top row first
+    row = rows[height - 1 - y]
+    return tuple(row[x * channels:x * channels + 3])
+for check in sys.argv[2:]:
+    place, colour = check.split("=")
+    x, y = map(int, place.split(","))
+    want = tuple(map(int, colour.split(",")))
+    got = pixel(x, y)
+    assert all(abs(g - w) <= 8 for g, w in zip(got, want)), ((x, y), got, want)
+PY
+}
+
 case $case_name in
   build_and_dump)
     mkdir -p "$work/pictures"
@@ -216,50 +261,54 @@ JSON
     expect_status 0
     run render "$work/built.zvx" --tick 1000 -o "$work/frame.png"
     expect_status 0
-    python3 - "$work/frame.png" <<'PY' || fail "the frame does not show the project"
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-pos, idat, header = 8, b"", None
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR": header = struct.unpack(">IIBBBBB", body)
-    if kind == b"IDAT": idat += body
-    pos += 12 + length
-width, height, depth, colour = header[:4]
-assert depth == 8 and colour in (2, 6), header
-channels = 3 if colour == 2 else 4
-raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
-for y in range(height):
-    line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
-    kind, row = line[0], bytearray(line[1:])
-    for i in range(stride):
-        a = row[i - channels] if i >= channels else 0
-        b = previous[i]
-        c = previous[i - channels] if i >= channels else 0
-        if kind == 1: row[i] = (row[i] + a) & 255
-        elif kind == 2: row[i] = (row[i] + b) & 255
-        elif kind == 3: row[i] = (row[i] + (a + b) // 2) & 255
-        elif kind == 4:
-            p = a + b - c
-            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(row)
-    previous = row
-def pixel(x, y):  # layout coordinates, y up; the file's top row first
-    row = rows[height - 1 - y]
-    return tuple(row[x * channels:x * channels + 3])
-checks = {
-    (80, 120): (255, 0, 0),    # the red quad
-    (10, 10): (255, 0, 0),     # its copy at the origin
-    (40, 200): (0, 0, 0),      # nothing drawn
-    (220, 120): (255, 255, 255),  # the picture's white half
-    (260, 120): (0, 0, 0),     # its magenta half, see-through
-}
-for (x, y), want in checks.items():
-    got = pixel(x, y)
-    assert all(abs(g - w) <= 8 for g, w in zip(got, want)), ((x, y), got, want)
-PY
+    # The red quad, its copy at the origin, nothing, the picture's white half
+    # and its magenta half, see-through.
+    check_pixels "$work/frame.png" 80,120=255,0,0 10,10=255,0,0 40,200=0,0,0 220,120=255,255,255 260,120=0,0,0 ||
+      fail "the frame does not show the project"    ;;
+  scene)
+    # A square of two triangles facing the camera, red at its colour
+    # vertices and green in its material, unlit: each render mode shows it
+    # as the mode says. The chunk tree shows the stored scene's levels.
+    cat >"$work/project.json" <<'JSON'
+{"width": 320, "height": 240, "length": "4b",
+ "scenes": [{"path": "square.asx",
+   "cameras": [{"name": "Eye", "position": [0, 0, 100], "target": [0, 0, 0], "fov": 0.8, "near": 1, "far": 1000}],
+   "materials": [{"diffuse": [0, 1, 0]}],
+   "nodes": [{"name": "Square", "parent": -1,
+              "vertexList": [[-20, -20, 0], [20, -20, 0], [20, 20, 0], [-20, 20, 0]],
+              "faceList": [[0, 1, 2], [0, 2, 3]], "smoothingGroups": [1, 1],
+              "colorVertexList": [[1, 0, 0]], "colorFaceList": [[0, 0, 0], [0, 0, 0]],
+              "attributes": {"params": [{"name": "size_x", "kind": "float", "style": 1, "value": 4}]}},
+             {"type": "billboard", "name": "billboard->Dot", "parent": 0, "vertexList": [[0, 0, 0]],
+              "attributes": {"params": [{"name": "size_x", "kind": "float", "value": 5},
+                                        {"name": "size_y", "kind": "float", "value": 5}]}}]}],
+ "layers": [{"effects": [{"class": "ZED Azerer", "gizmos": {
+   "Transform": {"Position": [160, 120]},
+   "Attributes": {"Size": [240, 240], "Scene": "square.asx", "Mode": "Material"},
+   "Render": {"Lighting": "Disabled"}}}]}]}
+JSON
+    for mode in 3 7 8; do
+      sed "s/\"Mode\": \"Material\"/\"Mode\": $mode/" "$work/project.json" >"$work/mode$mode.json"
+      run build "$work/mode$mode.json" -o "$work/mode$mode.zvx"
+      expect_status 0
+      run render "$work/mode$mode.zvx" --tick 100 -o "$work/mode$mode.png"
+      expect_status 0
+    done
+    # Material: the material's green; vertex colours: red; vertex arrays:
+    # the array's red, and the billboard's 10 × 10 quad of the material's
+    # green in front of it; around the square nothing.
+    check_pixels "$work/mode3.png" 160,120=0,255,0 160,200=0,0,0 || fail "mode 3 does not show the square"
+    check_pixels "$work/mode7.png" 160,120=255,0,0 180,140=255,0,0 || fail "mode 7 does not show the square"
+    check_pixels "$work/mode8.png" 160,120=0,255,0 200,120=255,0,0 || fail "mode 8 does not show the billboard"
+    run chunks "$work/mode3.zvx"
+    expect_status 0
+    for pattern in '^0x1000 .* class (0x7031F600, 0x748B4C00) "ASX 3D Scene"$' \
+                   '^  0x3000 version 0x1 size [0-9]* offset [0-9]*$' \
+                   '^  0x2000 version 0x2 .* kind 0 parent -1 index 0$' \
+                   '^  0x2000 version 0x2 .* kind 1 parent 0 index 1$' \
+                   '^        0x2000 version 0x1 .* kind 2 name "size_x" style 1$'; do
+      grep -q -- "$pattern" "$work/out" || fail "no chunk line matches '$pattern'"
+    done
     ;;
   errors)
     printf 'an older document' >"$work/kept.zvx"

@@ -320,7 +320,7 @@ TEST_F(ProjectBuilderTest, EveryProblemNamesItsPath)
          "from -1 to 8"},
         {R"({"files": [{"path": "png/basn6a08.png", "stencil": [0, 256, 0]}]})", "/files/0/stencil", "0 to 255"},
         {R"({"layers": [{"effects": [{"class": "Z-Uvizzi"}]}]})", "/layers/0/effects/0/class",
-         "no effect class \"Z-Uvizzi\"; the program has \"Z-Uvizi\", \"Pixel Copy\""},
+         "no effect class \"Z-Uvizzi\"; the program has \"ZED Azerer\", \"Z-Uvizi\", \"Pixel Copy\""},
         {R"({"layers": [{"effects": [{"template": "none"}]}]})", "/layers/0/effects/0/template", "no template"},
         {R"({"templates": {"t": {"class": "Pixel Copy"}}, "layers": [{"effects": [{"template": "t", "class": "Z-Uvizi"}]}]})",
          "/layers/0/effects/0/class", "makes \"Pixel Copy\" effects"},

@@ -90,6 +90,16 @@ ChunkLayoutS chunkLayout(const ChunkContextS& parent, uint32_t id, uint32_t vers
         // simply ends after the two fields.
         return id == FIELDS && version == 1 ? containerOf(ChunkLevelE::Controller, ChunkFieldsE::FlagsAndRate)
                                             : ChunkLayoutS{};
+    case ChunkLevelE::Scene:
+    case ChunkLevelE::SceneMesh:
+    case ChunkLevelE::SceneCamera:
+    case ChunkLevelE::SceneCameraLink:
+    case ChunkLevelE::SceneLight:
+    case ChunkLevelE::SceneMaterial:
+    case ChunkLevelE::SceneNodeBase:
+    case ChunkLevelE::SceneAttributes:
+    case ChunkLevelE::SceneTrack:
+        return sceneChunkLayout(parent.level, id, version);
     case ChunkLevelE::Leaf:
     case ChunkLevelE::ToolState:
     case ChunkLevelE::TimeSegment:
@@ -105,6 +115,8 @@ ChunkContextS levelOfClass(const ChunkContextS& parent, const ClassIdC& classId)
     if (parent.level == ChunkLevelE::Document) {
         if (classId == CLASS_JPG_IMPORTER || classId == CLASS_PNG_IMPORTER)
             return {ChunkLevelE::ImageImporter, {}};
+        if (classId == CLASS_ASX_IMPORTER)
+            return {ChunkLevelE::Scene, {}};
         return {ChunkLevelE::Leaf, {}};
     }
     if (parent.level == ChunkLevelE::Layer && effectGizmos(classId))

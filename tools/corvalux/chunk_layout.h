@@ -23,6 +23,15 @@ enum class ChunkLevelE {
     Parameter,     // a parameter's own chunks
     Controller,
     ImageImporter, // the chunks of a JPG or PNG picture
+    Scene,         // the chunks of an imported 3D scene
+    SceneMesh,     // a mesh, billboard or stream node
+    SceneCamera,
+    SceneCameraLink,
+    SceneLight,
+    SceneMaterial,
+    SceneNodeBase,   // what every scene node stores first
+    SceneAttributes, // a node's custom attributes: each with kind, name, style
+    SceneTrack,      // an animation track: its codes, then one chunk per key
 };
 
 // Fields that stand before a chunk's nested chunks.
@@ -32,6 +41,9 @@ enum class ChunkFieldsE {
     NameAndFlags, // string name, uint32 flags
     Kind,         // int32 parameter kind
     FlagsAndRate, // int32 flags, int32 rate
+    MeshNode,     // uint8 kind, int32 parent index, int32 own index
+    NodeIndices,  // int32 parent index, int32 own index
+    KindNameStyle, // int32 parameter kind, string name, int32 style
 };
 
 struct ChunkLayoutS {
@@ -49,6 +61,8 @@ struct ChunkContextS {
 };
 
 ChunkLayoutS chunkLayout(const ChunkContextS& parent, uint32_t id, uint32_t version);
+// The same for the levels of an imported 3D scene.
+ChunkLayoutS sceneChunkLayout(ChunkLevelE level, uint32_t id, uint32_t version);
 
 // The level of the nested chunks of a chunk whose fields name `classId`
 // (childrenByClass); Leaf for a class whose layout the tool does not know.

@@ -79,6 +79,30 @@ bool readFields(MemoryChunkReaderC& reader, ChunkFieldsE fields, uint64_t chunkE
         out.text = text;
         break;
     }
+    case ChunkFieldsE::MeshNode:
+    case ChunkFieldsE::NodeIndices: {
+        uint8_t kind = 0;
+        int32_t parent = 0;
+        int32_t own = 0;
+        if (fields == ChunkFieldsE::MeshNode)
+            reader.readU8(kind);
+        reader.readI32(parent);
+        reader.readI32(own);
+        std::snprintf(text, sizeof text, " parent %d index %d", parent, own);
+        out.text = fields == ChunkFieldsE::MeshNode ? " kind " + std::to_string(kind) + text : text;
+        break;
+    }
+    case ChunkFieldsE::KindNameStyle: {
+        int32_t kind = 0;
+        int32_t style = 0;
+        std::string name;
+        reader.readI32(kind);
+        reader.readString(name);
+        reader.readI32(style);
+        std::snprintf(text, sizeof text, " style %d", style);
+        out.text = " kind " + std::to_string(kind) + " name " + quotedName(name) + text;
+        break;
+    }
     case ChunkFieldsE::FlagsAndRate: {
         int32_t flags = 0;
         int32_t rate = 0;
@@ -206,7 +230,8 @@ void addChunksCommand(CLI::App& app, int& exitCode)
     CLI::App* command = app.add_subcommand(
         "chunks", "Print the chunk tree of a file in the chunked document format: per chunk its identifier, "
                   "version, size (header included) and offset, indented by depth. Chunks whose layout is known "
-                  "(document, composition, layers, effects, gizmos, parameters, controllers, imported files) "
+                  "(document, composition, layers, effects, gizmos, parameters, controllers, imported pictures "
+                  "and scenes) "
                   "show their nested chunks and leading fields (class, name, flags, kind); the others show their "
                   "first data bytes");
     static std::string path;

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "asx/effect/asx_player.h"
+#include "asx/importer/asx_scene.h"
 #include "composition/anim_controller.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "composition/time_context.h"
 #include "composition/time_span.h"
 #include "document/document_text.h"
 #include "document/file_handle.h"
@@ -17,6 +20,7 @@
 #include "document/importable.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
+#include "tools/corvalux/scene_json.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -160,6 +164,14 @@ public:
 
     Json effectJson(const EffectC& effect, bool layerActive, const std::optional<int32_t>& layerTime) const
     {
+        // A scene effect's gizmos include its scene's, which it collects
+        // when it is evaluated: evaluate it first where a time is asked for.
+        Json scene;
+        if (layerTime && effect.getClassId() == CLASS_ZED_AZERER)
+            if (auto* player = dynamic_cast<AsxPlayerC*>(const_cast<EffectC*>(&effect))) {
+                TimeContextC timing = timeContext();
+                scene = playerSceneJson(*player, *layerTime - effect.getTimeSegment()->getOffset(), timing);
+            }
         Json json = {{"class", classJson(effect.getClassId())},
                      {"className", textJson(effect.getClassName())},
                      {"name", textJson(effect.getName())},
@@ -180,6 +192,8 @@ public:
             if (const GizmoBaseC* gizmo = effect.getGizmo(i))
                 gizmos.push_back(gizmoJson(*gizmo, localTime));
         json["gizmos"] = gizmos;
+        if (!scene.is_null())
+            json["scene"] = scene;
         return json;
     }
 
@@ -235,6 +249,9 @@ public:
                 file["name"] = textJson(importer->getClassName());
                 file["path"] = textJson(importer->getFileName());
                 file["info"] = textJson(importer->getInfo());
+                if (importer->getClassId() == CLASS_ASX_IMPORTER)
+                    if (const auto* scene = dynamic_cast<const AsxSceneC*>(importer))
+                        file["scene"] = sceneJson(*scene, sceneContext());
             }
             files.push_back(file);
         }
@@ -242,6 +259,20 @@ public:
     }
 
 private:
+    TimeContextC timeContext() const
+    {
+        const CompositionC* composition = document_.composition.get();
+        return composition ? TimeContextC(composition->getBeatsPerMinute(), composition->getSubdivisionsPerBeat(),
+                                          composition->getTimeParamA())
+                           : TimeContextC(120, 4, 2);
+    }
+
+    SceneJsonContextS sceneContext() const
+    {
+        return {[this](const GizmoBaseC& gizmo) { return gizmoJson(gizmo, std::nullopt); },
+                [this](const FileHandleC* file) { return fileIndexJson(file); }};
+    }
+
     // The last value set or loaded, which the controller overrides while the
     // parameter is animated.
     Json storedValueJson(const ParameterC& param) const

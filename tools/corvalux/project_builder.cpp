@@ -18,6 +18,7 @@
 #include "plugin/device_driver.h"
 #include "tools/corvalux/project_files.h"
 #include "tools/corvalux/project_params.h"
+#include "tools/corvalux/project_scenes.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ public:
     {
         if (!expectObject(project, JsonPathC(), diagnostics_,
                           {"name", "width", "height", "length", "beatsPerMinute", "subdivisionsPerBeat", "timeParamA",
-                           "timeParamB", "music", "devices", "markers", "files", "templates", "layers"}))
+                           "timeParamB", "music", "devices", "markers", "files", "scenes", "templates", "layers"}))
             return;
         document_.composition = adopt(new CompositionC());
         document_.files = adopt(new FileListC());
@@ -84,6 +85,8 @@ public:
         if (project.contains("files"))
             importProjectFiles(project["files"], JsonPathC() / "files", baseDirectory_, registry_,
                                *document_.files, diagnostics_);
+        if (project.contains("scenes"))
+            buildProjectScenes(project["scenes"], JsonPathC() / "scenes", context(diagnostics_), *document_.files);
         if (project.contains("templates"))
             readTemplates(project["templates"], JsonPathC() / "templates");
         if (project.contains("layers"))
