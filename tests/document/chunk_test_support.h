@@ -17,7 +17,10 @@ class RawBytes {
 public:
     RawBytes& text(std::string_view s)
     {
-        bytes.insert(bytes.end(), s.begin(), s.end());
+        // Byte by byte: GCC 12 misreads a range insert here, when inlined
+        // into large units, as a write out of bounds.
+        for (char c : s)
+            bytes.push_back(static_cast<uint8_t>(c));
         return *this;
     }
     RawBytes& magic() { return text(std::string_view(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH)); }
