@@ -152,6 +152,17 @@ capture_frames)
   [[ $size == " 0 0 1 64 0 0 0 240" ]] || fail "first frame's size bytes are$size, expected 320 x 240"
   grep -q "$work/frames/" "$out" || fail "the output place is not reported"
   ;;
+timedemo_json)
+  run --timedemo --json --to 1 --size 320x240
+  expect_exit 0
+  for key in frames p50Ms p90Ms p99Ms worstMs worstAtSeconds overBudget budgetMs firstFrameMs peakMemoryMiB; do
+    grep -q "\"$key\": [0-9]" "$out" || fail "no number for $key"
+  done
+  grep -q '"frames": 60,' "$out" || fail "not 60 frames for one second at 60 fps"
+  run --fps 30
+  expect_exit 105
+  grep -q -- '--fps: needs --capture or --timedemo' "$err" || fail "--fps alone was not refused"
+  ;;
 video_null | video_headless)
   # No desktop: the short document plays in real time to its end, silently.
   started=$SECONDS
