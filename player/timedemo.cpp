@@ -115,6 +115,8 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     if (options.progress)
         std::fputc('\n', stderr);
     report = summariseFrameTimes(frameMs, frameSeconds, options.budgetMs);
+    report.frameMs = std::move(frameMs);
+    report.frameSeconds = std::move(frameSeconds);
     report.firstFrameMs = firstFrameMs;
     report.peakMemoryMiB = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
     return 0;
@@ -134,9 +136,14 @@ std::string timedemoText(const TimedemoReportS& r)
 
 std::string timedemoJson(const TimedemoReportS& r)
 {
-    return format("{\"frames\": %" PRId64 ", \"p50Ms\": %.3f, \"p90Ms\": %.3f, \"p99Ms\": %.3f, \"worstMs\": %.3f, "
-                  "\"worstAtSeconds\": %.3f, \"overBudget\": %" PRId64 ", \"budgetMs\": %.3f, "
-                  "\"firstFrameMs\": %.3f, \"peakMemoryMiB\": %.3f}\n",
-                  r.frames, r.p50Ms, r.p90Ms, r.p99Ms, r.worstMs, r.worstAtSeconds, r.overBudget, r.budgetMs,
-                  r.firstFrameMs, r.peakMemoryMiB);
+    std::string json =
+        format("{\"frames\": %" PRId64 ", \"p50Ms\": %.3f, \"p90Ms\": %.3f, \"p99Ms\": %.3f, \"worstMs\": %.3f, "
+               "\"worstAtSeconds\": %.3f, \"overBudget\": %" PRId64 ", \"budgetMs\": %.3f, "
+               "\"firstFrameMs\": %.3f, \"peakMemoryMiB\": %.3f, \"frameMs\": [",
+               r.frames, r.p50Ms, r.p90Ms, r.p99Ms, r.worstMs, r.worstAtSeconds, r.overBudget, r.budgetMs,
+               r.firstFrameMs, r.peakMemoryMiB);
+    for (std::size_t i = 0; i < r.frameMs.size(); ++i)
+        json += format(i == 0 ? "%.3f" : ", %.3f", r.frameMs[i]);
+    json += "]}\n";
+    return json;
 }

@@ -32,6 +32,9 @@ struct TimedemoReportS {
     double budgetMs = 0.0;
     double firstFrameMs = 0.0; // program start to the end of the first frame
     double peakMemoryMiB = 0.0;
+    // Every frame's time and its demo time, in frame order (for plots).
+    std::vector<double> frameMs;
+    std::vector<double> frameSeconds;
 };
 
 // Percentiles by nearest rank over the frame times, the worst frame and
@@ -48,6 +51,6 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
 
 // The report for people, and as one JSON object (keys frames, p50Ms, p90Ms,
 // p99Ms, worstMs, worstAtSeconds, overBudget, budgetMs, firstFrameMs,
-// peakMemoryMiB).
+// peakMemoryMiB, and frameMs: every frame's time in order).
 std::string timedemoText(const TimedemoReportS& report);
 std::string timedemoJson(const TimedemoReportS& report);
