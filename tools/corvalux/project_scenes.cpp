@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t MAX_STORED_NAME = 255;
+constexpr size_t MAX_SCENE_OBJECT_NAME = 255;
 
 // The keys a parameter's entry may have besides those of applyParam.
 constexpr const char* PARAM_NAMING_KEYS[] = {"name", "kind", "style", "id"};
@@ -63,7 +63,7 @@ private:
     std::optional<std::string> readName(const ProjectJsonT& value, const JsonPathC& path)
     {
         std::optional<std::string> name = readDocumentText(value, path, diagnostics_);
-        if (name && name->size() > MAX_STORED_NAME) {
+        if (name && name->size() > MAX_SCENE_OBJECT_NAME) {
             diagnostics_.error(path, "a document stores at most 255 characters here");
             return std::nullopt;
         }
