@@ -174,7 +174,6 @@ bool applySettings(ImportableI& importer, const ProjectJsonT& entry, const JsonP
 // that the pictures it refers to and the project does not list come after
 // them.
 struct DeferredSceneS {
-    size_t index;
     JsonPathC path;
     std::filesystem::path resolved;
     std::string storedName;
@@ -219,7 +218,7 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
         return nullptr;
     }
     if (desc->classId() == CLASS_ASX_IMPORTER) {
-        deferred = DeferredSceneS{0, path / "path", resolved, *storedName};
+        deferred = DeferredSceneS{path / "path", resolved, *storedName};
         return nullptr;
     }
     if (!importer->import(resolved.string().c_str(), nullptr)) {
@@ -237,15 +236,47 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
 
 } // namespace
 
+ProjectSceneFilesC::ProjectSceneFilesC(ClassRegistryC& registry, FileListC& files,
+                                       const std::filesystem::path& baseDirectory)
+    : registry_(registry), files_(files), host_(std::make_unique<ProjectImportHostC>(registry, files, baseDirectory))
+{
+    host_->addFolder(baseDirectory);
+}
+
+ProjectSceneFilesC::~ProjectSceneFilesC() = default;
+
+void ProjectSceneFilesC::importAll(ProjectDiagnosticsC& diagnostics)
+{
+    for (const SceneS& scene : scenes_) {
+        FileHandleC* handle = files_.getFile(scene.fileIndex);
+        if (!handle)
+            continue;
+        Owned<RootObjectC> object(registry_.createByClass(CLASS_ASX_IMPORTER));
+        auto* importer = dynamic_cast<AsxSceneC*>(object.get());
+        host_->setSceneFile(scene.resolved);
+        const size_t missingBefore = host_->missing().size();
+        if (!importer || !importer->import(scene.resolved.string().c_str(), host_.get())) {
+            diagnostics.error(scene.path, "the \"ASX 3D Scene\" importer cannot read \"" + scene.storedName + "\"");
+            continue;
+        }
+        for (size_t m = missingBefore; m < host_->missing().size(); ++m)
+            diagnostics.warning(scene.path, "the scene's picture \"" + host_->missing()[m] +
+                                                "\" is neither next to it nor in a folder of the project: the "
+                                                "material has no texture");
+        // The document names the file as the project does.
+        importer->setFileName(scene.storedName);
+        handle->setImporter(importer);
+        (void)object.release();
+    }
+    scenes_.clear();
+}
+
 void importProjectFiles(const ProjectJsonT& entries, const JsonPathC& path,
                         const std::filesystem::path& baseDirectory, ClassRegistryC& registry, FileListC& files,
-                        ProjectDiagnosticsC& diagnostics)
+                        ProjectDiagnosticsC& diagnostics, ProjectSceneFilesC& scenes)
 {
     if (!expectArray(entries, path, diagnostics))
         return;
-    ProjectImportHostC host(registry, files, baseDirectory);
-    host.addFolder(baseDirectory);
-    std::vector<DeferredSceneS> scenes;
     const int first = files.getFileCount();
     for (size_t i = 0; i < entries.size(); ++i) {
         std::optional<DeferredSceneS> deferred;
@@ -253,34 +284,14 @@ void importProjectFiles(const ProjectJsonT& entries, const JsonPathC& path,
         FileHandleC* handle = files.addFile(importer.get());
         if (handle)
             (void)importer.release();
-        if (deferred) {
-            deferred->index = i;
-            scenes.push_back(std::move(*deferred));
-        }
+        if (deferred && handle)
+            scenes.scenes_.push_back(
+                {first + static_cast<int>(i), deferred->path, deferred->resolved, deferred->storedName});
         if (handle && handle->getImporter()) {
             const std::filesystem::path filePath(handle->getImporter()->getFileName());
             const std::filesystem::path resolved = filePath.is_absolute() ? filePath : baseDirectory / filePath;
-            host.addKnownFile(resolved, handle);
-            host.addFolder(resolved.parent_path());
+            scenes.host_->addKnownFile(resolved, handle);
+            scenes.host_->addFolder(resolved.parent_path());
         }
-    }
-    for (const DeferredSceneS& scene : scenes) {
-        FileHandleC* handle = files.getFile(first + static_cast<int>(scene.index));
-        if (!handle)
-            continue;
-        Owned<RootObjectC> object(registry.createByClass(CLASS_ASX_IMPORTER));
-        auto* importer = dynamic_cast<AsxSceneC*>(object.get());
-        host.setSceneFile(scene.resolved);
-        const size_t missingBefore = host.missing().size();
-        if (!importer || !importer->import(scene.resolved.string().c_str(), &host)) {
-            diagnostics.error(scene.path, "the \"ASX 3D Scene\" importer cannot read \"" + scene.storedName + "\"");
-            continue;
-        }
-        for (size_t m = missingBefore; m < host.missing().size(); ++m)
-            diagnostics.error(scene.path, "the scene refers to the picture \"" + host.missing()[m] +
-                                              "\", which is neither next to it nor in a folder of the project");
-        importer->setFileName(scene.storedName);
-        handle->setImporter(importer);
-        (void)object.release();
     }
 }
