@@ -284,7 +284,8 @@ Json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeCo
     const AsxPlayerStateS& state = effect.getState();
     const int32_t tick = state.sceneTime;
     Json json = {{"tick", tick}, {"camera", state.cameraIndex >= 0 ? Json(state.cameraIndex) : Json(nullptr)}};
-    for (auto& [key, value] : sceneAtJson(effect.getScene(), tick, localTime).items())
-        json[key] = std::move(value);
+    Json at = sceneAtJson(effect.getScene(), tick, localTime);
+    for (const char* key : {"cameras", "nodes", "lights", "materials"})
+        json[key] = std::move(at[key]);
     return json;
 }
