@@ -331,20 +331,35 @@ import json, sys
 doc = json.load(open(sys.argv[1]))
 files = doc["files"]
 assert [f["path"] for f in files] == ["maps/checker.png", "scenes/camera.ASE"], [f["path"] for f in files]
-assert files[1]["className"] == "ASX 3D Scene" and len(files[1]["scene"]["cameras"]) == 1
+assert files[1]["name"] == "ASX 3D Scene" and len(files[1]["scene"]["cameras"]) == 1
 PY
-    run render "$work/scene.zvx" --tick 200 -o "$work/scene.png"
+    run render "$work/scene.zvx" --tick 0 -o "$work/scene.png"
     expect_status 0
-    python3 - "$work/scene.png" <<'PY' || fail "the scene shows nothing"
+    # The box's edges in the upper right of the view, nothing elsewhere.
+    python3 - "$work/scene.png" <<'PY' || fail "the scene's box is not where its camera sees it"
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 pos, idat = 8, b""
 while pos < len(data):
     length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IHDR": width, height, depth, colour = struct.unpack(">IIBB", data[pos + 8:pos + 18])
     if kind == b"IDAT": idat += data[pos + 8:pos + 8 + length]
     pos += 12 + length
-raw = zlib.decompress(idat)
-assert sum(1 for b in raw if b > 40) > 1000
+channels = 4 if colour == 6 else 3
+raw, stride, previous, lit = zlib.decompress(idat), width * channels, bytearray(width * channels), []
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - channels] if i >= channels else 0
+        b, c = previous[i], previous[i - channels] if i >= channels else 0
+        p = a + b - c
+        predictor = [0, a, b, (a + b) // 2,
+                     a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c]
+        line[i] = (line[i] + predictor[kind]) & 255
+    previous = line
+    lit += [(x, y) for x in range(width) if max(line[x * channels:x * channels + 3]) > 40]
+assert len(lit) > 300, len(lit)
+assert all(x >= width // 2 - 20 and y <= height // 2 + 10 for x, y in lit), "drawn outside the upper right"
 PY
     ;;
   scene_pictures)

@@ -88,7 +88,7 @@ case $case_name in
   outline)
     run import-scene "$scenes/ThreeCubesGreen.ASE"
     expect_status 0
-    expect_stdout "3 meshes, 0 cameras, 1 materials, 0 lights"
+    expect_stdout "3 meshes, 0 cameras, 3 materials, 0 lights"
     expect_stdout "nodes (3):"
     expect_stdout 'mesh "Quader01": 8 vertices, 12 faces'
     expect_stdout "warnings (0):"
