@@ -82,6 +82,7 @@ TEST_F(AsxSceneImport, ImportsTheParsedSceneAndNumbersItsNodes)
 
     const uint32_t revision = scene.getRevision();
     EXPECT_FALSE(scene.import((testing::TempDir() + "no_such_scene.asx").c_str(), nullptr));
+    EXPECT_FALSE(scene.import(testing::TempDir().c_str(), nullptr)); // a directory
     EXPECT_EQ(scene.getNodeCount(), 2);
     EXPECT_EQ(scene.getRevision(), revision);
 }

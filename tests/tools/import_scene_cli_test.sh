@@ -164,6 +164,8 @@ PY
     run import-scene "$work/none.ase"
     expect_status 3
     expect_stderr "cannot open"
+    run import-scene "$work"
+    expect_status 3
     ;;
   help)
     run import-scene --help
