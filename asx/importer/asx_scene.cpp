@@ -16,6 +16,12 @@ AsxSceneReaderT& sceneReader()
     return reader;
 }
 
+AsxReloadAttributesQuestionT& reloadAttributesQuestion()
+{
+    static AsxReloadAttributesQuestionT question = nullptr;
+    return question;
+}
+
 template <class T>
 T* itemAt(const std::vector<Owned<T>>& list, int index)
 {
@@ -45,6 +51,11 @@ void asxSetSceneReader(AsxSceneReaderT reader)
     sceneReader() = reader;
 }
 
+void asxSetReloadAttributesQuestion(AsxReloadAttributesQuestionT question)
+{
+    reloadAttributesQuestion() = question;
+}
+
 AsxSceneC::AsxSceneC() = default;
 
 AsxSceneC::AsxSceneC(EditableObjectC* restoreSource) : ImportableI(restoreSource) {}
@@ -69,8 +80,11 @@ bool AsxSceneC::import(const char* path, ImportHostI* host)
     AsxSceneContentS content;
     if (!reader(path, host, content))
         return false;
-    if (!nodes_.empty())
-        keepAttributes(nodes_, content.nodes);
+    if (!nodes_.empty()) {
+        const AsxReloadAttributesQuestionT question = reloadAttributesQuestion();
+        if (!question || !question())
+            keepAttributes(nodes_, content.nodes);
+    }
     setContent(std::move(content));
     fileName_ = path;
     importFlag_ = 0;

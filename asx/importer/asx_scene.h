@@ -34,6 +34,13 @@ struct AsxSceneContentS {
 using AsxSceneReaderT = bool (*)(const char* path, ImportHostI* host, AsxSceneContentS& content);
 void asxSetSceneReader(AsxSceneReaderT reader);
 
+// Asked on a re-import: true when the custom-attribute tracks are to be read
+// from the file again, false when every node whose name is still there keeps
+// its attributes. The authoring tool asks the author; without a question
+// installed the attributes are kept.
+using AsxReloadAttributesQuestionT = bool (*)();
+void asxSetReloadAttributesQuestion(AsxReloadAttributesQuestionT question);
+
 // An imported 3D scene ("ASX 3D Scene"): the node tree (meshes, helpers,
 // billboards, streams, camera links), the cameras, materials and lights,
 // and the scene's timing. The document's file list holds it; the effect
@@ -62,7 +69,8 @@ public:
     const char* getFileName() const override { return fileName_.c_str(); }
     // Reads the file with the installed reader (false without one, or when
     // the file cannot be opened; the scene is then unchanged). A re-import
-    // keeps the custom attributes of every node whose name is still there.
+    // keeps the custom attributes of every node whose name is still there,
+    // unless the installed question answers that they are to be reloaded.
     bool import(const char* path, ImportHostI* host) override;
     void onDeviceEvent(int reason, DeviceContextC* devices, TimeContextC* timeContext) override {}
     // The file handles the nodes refer to, depth first: each node's file

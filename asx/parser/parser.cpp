@@ -54,10 +54,11 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
         return false;
     std::vector<char> text;
     // Read at once where the size is known (a regular file), in pieces
-    // otherwise.
+    // otherwise. A directory opens too, with a size no file has.
+    constexpr long MOST_RESERVED = 1L << 30;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size > 0)
+        if (size > 0 && size <= MOST_RESERVED)
             text.reserve(static_cast<size_t>(size));
         std::rewind(file);
     }
@@ -65,7 +66,11 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.insert(text.end(), buffer, buffer + got);
+    // Nothing readable (a directory) is a file that cannot be opened.
+    const bool unreadable = std::ferror(file) && text.empty();
     std::fclose(file);
+    if (unreadable)
+        return false;
     parseText(std::string_view(text.data(), text.size()), host);
     return true;
 }

@@ -82,6 +82,7 @@ TEST_F(AsxSceneImport, ImportsTheParsedSceneAndNumbersItsNodes)
 
     const uint32_t revision = scene.getRevision();
     EXPECT_FALSE(scene.import((testing::TempDir() + "no_such_scene.asx").c_str(), nullptr));
+    EXPECT_FALSE(scene.import(testing::TempDir().c_str(), nullptr)); // a directory
     EXPECT_EQ(scene.getNodeCount(), 2);
     EXPECT_EQ(scene.getRevision(), revision);
 }
@@ -100,6 +101,26 @@ TEST_F(AsxSceneImport, ReimportKeepsTheAttributesOfNodesThatStay)
     EXPECT_EQ(scene.getNode(0)->getName(), "Crate");
     EXPECT_EQ(speedOf(*scene.getNode(0)), 2.5f);
     EXPECT_EQ(speedOf(*scene.getNode(1)), 7.0f);
+}
+
+// Answered "Yes", the question of a re-import reads every attribute from
+// the file again; it is not asked on a first import.
+TEST_F(AsxSceneImport, ReimportAnsweredYesReloadsTheAttributes)
+{
+    static int asked = 0;
+    asked = 0;
+    asxSetReloadAttributesQuestion([] {
+        ++asked;
+        return true;
+    });
+    AsxSceneC scene;
+    ASSERT_TRUE(scene.import(write("import_yes.asx", sceneText("Box")).c_str(), nullptr));
+    EXPECT_EQ(asked, 0);
+    static_cast<FloatParameterC*>(scene.getNode(1)->getAttribute(0))->setValue(0, 7.0f);
+    ASSERT_TRUE(scene.import(write("import_yes.asx", sceneText("Box")).c_str(), nullptr));
+    asxSetReloadAttributesQuestion(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(speedOf(*scene.getNode(1)), 4.0f);
 }
 
 TEST(AsxSceneImportWithoutReader, AnswersFalse)

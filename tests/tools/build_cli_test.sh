@@ -310,6 +310,105 @@ JSON
       grep -q -- "$pattern" "$work/out" || fail "no chunk line matches '$pattern'"
     done
     ;;
+  scene_file)
+    # The description's example: a scene file among the files, shown through
+    # its own camera.
+    python3 - "$source_dir/docs/project-format.md" "$work/project.json" <<'PY' || fail "no scene file example"
+import re, sys
+blocks = [b for b in re.findall(r"```json\n(.*?)```", open(sys.argv[1]).read(), re.S) if "camera.ASE" in b]
+assert len(blocks) == 1
+open(sys.argv[2], "w").write(blocks[0])
+PY
+    mkdir -p "$work/maps" "$work/scenes"
+    write_picture "$work/maps/checker.png"
+    cp "$data/asx/TargetCameraAnim.ase" "$work/scenes/camera.ASE"
+    run build "$work/project.json" -o "$work/scene.zvx"
+    expect_status 0
+    run dump --json "$work/scene.zvx"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "the scene file is not the effect's scene"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+files = doc["files"]
+assert [f["path"] for f in files] == ["maps/checker.png", "scenes/camera.ASE"], [f["path"] for f in files]
+assert files[1]["name"] == "ASX 3D Scene" and len(files[1]["scene"]["cameras"]) == 1
+PY
+    run render "$work/scene.zvx" --tick 0 -o "$work/scene.png"
+    expect_status 0
+    # The box's edges in the upper right of the view, nothing elsewhere.
+    python3 - "$work/scene.png" <<'PY' || fail "the scene's box is not where its camera sees it"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat = 8, b""
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IHDR": width, height, depth, colour = struct.unpack(">IIBB", data[pos + 8:pos + 18])
+    if kind == b"IDAT": idat += data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+channels = 4 if colour == 6 else 3
+raw, stride, previous, lit = zlib.decompress(idat), width * channels, bytearray(width * channels), []
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - channels] if i >= channels else 0
+        b, c = previous[i], previous[i - channels] if i >= channels else 0
+        p = a + b - c
+        predictor = [0, a, b, (a + b) // 2,
+                     a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c]
+        line[i] = (line[i] + predictor[kind]) & 255
+    previous = line
+    lit += [(x, y) for x in range(width) if max(line[x * channels:x * channels + 3]) > 40]
+assert len(lit) > 300, len(lit)
+assert all(x >= width // 2 - 20 and y <= height // 2 + 10 for x, y in lit), "drawn outside the upper right"
+PY
+    ;;
+  scene_pictures)
+    # A scene's pictures: found by name in a folder of the project, shared
+    # with the project's entry; one the project does not list comes after
+    # every file and scene; one found nowhere is a warning.
+    mkdir -p "$work/art" "$work/models"
+    write_picture "$work/art/Wood.png"
+    write_picture "$work/art/Stone.png"
+    python3 - "$work/models/crate.ase" <<'PY'
+import sys
+text = """*3DSMAX_ASCIIEXPORT 200
+*MATERIAL_LIST {
+ *MATERIAL_COUNT 3
+ *MATERIAL 0 {
+  *MAP_DIFFUSE {
+   *BITMAP "D:\\textures\\Wood.png"
+  }
+ }
+ *MATERIAL 1 {
+  *MAP_DIFFUSE {
+   *BITMAP "D:\\textures\\Stone.png"
+  }
+ }
+ *MATERIAL 2 {
+  *MAP_DIFFUSE {
+   *BITMAP "D:\\textures\\Lost.png"
+  }
+ }
+}
+"""
+open(sys.argv[1], "w", newline="\r\n").write(text)
+PY
+    cat >"$work/project.json" <<'JSON'
+{"files": [{"path": "models/crate.ase"}, {"path": "art/Wood.png", "mipmap": "BUILD"}],
+ "scenes": [{"path": "inline.asx", "nodes": []}]}
+JSON
+    run build "$work/project.json" -o "$work/crate.zvx"
+    expect_status 0
+    expect_stderr '/files/0/path: warning: the scene'"'"'s picture "D:\textures\Lost.png"'
+    run dump --json "$work/crate.zvx"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "the pictures are not where they belong"
+import json, sys
+files = json.load(open(sys.argv[1]))["files"]
+assert [f["path"] for f in files] == ["models/crate.ase", "art/Wood.png", "inline.asx", "art/Stone.png"], files
+assert [m["texture"] for m in files[0]["scene"]["materials"]] == [1, 3, None]
+PY
+    ;;
   errors)
     printf 'an older document' >"$work/kept.zvx"
     cat >"$work/project.json" <<'JSON'

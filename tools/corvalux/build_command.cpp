@@ -65,6 +65,9 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     const std::filesystem::path baseDirectory = std::filesystem::path(projectPath).parent_path();
     if (parseProjectText(text, project, diagnostics))
         buildProjectDocument(project, baseDirectory, registry, document, devices, diagnostics);
+    for (const ProjectErrorS& warning : diagnostics.warnings())
+        std::fprintf(stderr, "%s: %s: warning: %s\n", projectPath.c_str(), warning.path.c_str(),
+                     warning.message.c_str());
     if (!diagnostics.ok()) {
         size_t reported = 0;
         for (const ProjectErrorS& error : diagnostics.errors()) {
@@ -98,7 +101,7 @@ void addBuildCommand(CLI::App& app, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "build", "Build a document from a JSON project file: composition, markers, layers, effects with their "
-                 "parameters and keys, imported pictures, music file name (docs/project-format.md)");
+                 "parameters and keys, imported pictures and scene files, music file name (docs/project-format.md)");
     static std::string project;
     static std::string output;
     command->add_option("PROJECT", project, "Project file (JSON; paths in it are relative to it)")->required();

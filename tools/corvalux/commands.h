@@ -10,4 +10,5 @@ void addBuildCommand(CLI::App& app, int& exitCode);
 void addChunksCommand(CLI::App& app, int& exitCode);
 void addDumpCommand(CLI::App& app, int& exitCode);
 void addImportImageCommand(CLI::App& app, int& exitCode);
+void addImportSceneCommand(CLI::App& app, int& exitCode);
 void addRenderCommand(CLI::App& app, int& exitCode);

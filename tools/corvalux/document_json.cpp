@@ -267,11 +267,14 @@ private:
                            : TimeContextC(120, 4, 2);
     }
 
+public:
     SceneJsonContextS sceneContext() const
     {
         return {[this](const GizmoBaseC& gizmo) { return gizmoJson(gizmo, std::nullopt); },
                 [this](const FileHandleC* file) { return fileIndexJson(file); }};
     }
+
+private:
 
     // The last value set or loaded, which the controller overrides while the
     // parameter is animated.
@@ -348,4 +351,10 @@ Json documentToJson(const DocumentC& document, const DeviceContextC& devices, st
     json["files"] = builder.filesJson();
     json["composition"] = document.composition ? builder.compositionJson(*document.composition, tick) : Json(nullptr);
     return json;
+}
+
+Json importedSceneJson(const DocumentC& document, const AsxSceneC& scene)
+{
+    const DocumentJsonC builder(document);
+    return sceneJson(scene, builder.sceneContext());
 }

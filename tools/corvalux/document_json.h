@@ -6,6 +6,7 @@
 
 #include "document/document.h"
 
+class AsxSceneC;
 class DeviceContextC;
 
 // Describes a loaded document as one JSON object (the `corvalux dump --json`
@@ -13,6 +14,11 @@ class DeviceContextC;
 // then, and the parameters of active effects give their value at that time.
 nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceContextC& devices,
                                       std::optional<int32_t> tick);
+
+// The "scene" entry that documentToJson gives for `scene`, a scene imported
+// into `document`'s file list (files it refers to are given by their index
+// in that list).
+nlohmann::ordered_json importedSceneJson(const DocumentC& document, const AsxSceneC& scene);
 
 // Floats are printed with enough digits to read back the same value.
 nlohmann::ordered_json floatJson(float value);

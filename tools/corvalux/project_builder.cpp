@@ -82,11 +82,13 @@ public:
         readDevices(project);
         if (project.contains("markers"))
             readMarkers(project["markers"], JsonPathC() / "markers");
+        ProjectSceneFilesC sceneFiles(registry_, *document_.files, baseDirectory_);
         if (project.contains("files"))
             importProjectFiles(project["files"], JsonPathC() / "files", baseDirectory_, registry_,
-                               *document_.files, diagnostics_);
+                               *document_.files, diagnostics_, sceneFiles);
         if (project.contains("scenes"))
             buildProjectScenes(project["scenes"], JsonPathC() / "scenes", context(diagnostics_), *document_.files);
+        sceneFiles.importAll(diagnostics_);
         if (project.contains("templates"))
             readTemplates(project["templates"], JsonPathC() / "templates");
         if (project.contains("layers"))

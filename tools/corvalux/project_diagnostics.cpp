@@ -32,3 +32,8 @@ void ProjectDiagnosticsC::error(std::string message)
 {
     errors_.push_back({std::string(), std::move(message)});
 }
+
+void ProjectDiagnosticsC::warning(const JsonPathC& path, std::string message)
+{
+    warnings_.push_back({path.text(), std::move(message)});
+}

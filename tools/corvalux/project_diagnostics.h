@@ -33,9 +33,14 @@ public:
     void error(const JsonPathC& path, std::string message);
     // A problem of the text as a whole (a syntax error), with no path.
     void error(std::string message);
+    // Something the document will lack that does not stop the build (a
+    // picture a scene file names and nobody has).
+    void warning(const JsonPathC& path, std::string message);
     bool ok() const { return errors_.empty(); }
     const std::vector<ProjectErrorS>& errors() const { return errors_; }
+    const std::vector<ProjectErrorS>& warnings() const { return warnings_; }
 
 private:
     std::vector<ProjectErrorS> errors_;
+    std::vector<ProjectErrorS> warnings_;
 };

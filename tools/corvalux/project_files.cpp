@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
+#include "asx/importer/asx_scene.h"
+#include "document/file_handle.h"
 #include "document/file_list.h"
 #include "document/importable.h"
 #include "importers/image/image_importer.h"
@@ -11,6 +14,7 @@
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
 #include "plugin/root_object.h"
+#include "tools/corvalux/project_import_host.h"
 
 namespace {
 
@@ -56,6 +60,10 @@ const PluginClass::ClassDescC* importerClass(const ProjectJsonT& entry, const st
         for (int e = 0; e < desc->extensionCount(); ++e)
             if (desc->extension(e) && equalsIgnoringCase(extension.substr(1), desc->extension(e)))
                 return desc;
+        // The scene importer reads the ASCII exports of 3D Studio as they
+        // are named in the wild too.
+        if (desc->classId() == CLASS_ASX_IMPORTER && equalsIgnoringCase(extension, ".ase"))
+            return desc;
     }
     diagnostics.error(entryPath, "no importer claims the extension of \"" + path + "\"; name one with \"class\" (" +
                                      importerNames(registry) + ")");
@@ -162,9 +170,19 @@ bool applySettings(ImportableI& importer, const ProjectJsonT& entry, const JsonP
     return valid;
 }
 
-// Imports one entry; null when it cannot be imported.
+// A scene entry waits until every picture of the project has its index, so
+// that the pictures it refers to and the project does not list come after
+// them.
+struct DeferredSceneS {
+    JsonPathC path;
+    std::filesystem::path resolved;
+    std::string storedName;
+};
+
+// Imports one entry; null when it cannot be imported or is deferred.
 ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const std::filesystem::path& baseDirectory,
-                         ClassRegistryC& registry, ProjectDiagnosticsC& diagnostics)
+                         ClassRegistryC& registry, ProjectDiagnosticsC& diagnostics,
+                         std::optional<DeferredSceneS>& deferred)
 {
     if (!expectObject(entry, path, diagnostics,
                       {"class", "path", "mipmap", "transparency", "stencil", "gamma", "orientation"}))
@@ -199,6 +217,10 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
         diagnostics.error(path / "path", "no file \"" + *filePath + "\" next to the project");
         return nullptr;
     }
+    if (desc->classId() == CLASS_ASX_IMPORTER) {
+        deferred = DeferredSceneS{path / "path", resolved, *storedName};
+        return nullptr;
+    }
     if (!importer->import(resolved.string().c_str(), nullptr)) {
         diagnostics.error(path / "path", "the \"" + std::string(desc->name()) + "\" importer cannot read \"" +
                                              *filePath + "\"");
@@ -214,15 +236,62 @@ ImportableI* importEntry(const ProjectJsonT& entry, const JsonPathC& path, const
 
 } // namespace
 
+ProjectSceneFilesC::ProjectSceneFilesC(ClassRegistryC& registry, FileListC& files,
+                                       const std::filesystem::path& baseDirectory)
+    : registry_(registry), files_(files), host_(std::make_unique<ProjectImportHostC>(registry, files, baseDirectory))
+{
+    host_->addFolder(baseDirectory);
+}
+
+ProjectSceneFilesC::~ProjectSceneFilesC() = default;
+
+void ProjectSceneFilesC::importAll(ProjectDiagnosticsC& diagnostics)
+{
+    for (const SceneS& scene : scenes_) {
+        FileHandleC* handle = files_.getFile(scene.fileIndex);
+        if (!handle)
+            continue;
+        Owned<RootObjectC> object(registry_.createByClass(CLASS_ASX_IMPORTER));
+        auto* importer = dynamic_cast<AsxSceneC*>(object.get());
+        host_->setSceneFile(scene.resolved);
+        const size_t missingBefore = host_->missing().size();
+        if (!importer || !importer->import(scene.resolved.string().c_str(), host_.get())) {
+            diagnostics.error(scene.path, "the \"ASX 3D Scene\" importer cannot read \"" + scene.storedName + "\"");
+            continue;
+        }
+        for (size_t m = missingBefore; m < host_->missing().size(); ++m)
+            diagnostics.warning(scene.path, "the scene's picture \"" + host_->missing()[m] +
+                                                "\" is neither next to it nor in a folder of the project: the "
+                                                "material has no texture");
+        // The document names the file as the project does.
+        importer->setFileName(scene.storedName);
+        handle->setImporter(importer);
+        (void)object.release();
+    }
+    scenes_.clear();
+}
+
 void importProjectFiles(const ProjectJsonT& entries, const JsonPathC& path,
                         const std::filesystem::path& baseDirectory, ClassRegistryC& registry, FileListC& files,
-                        ProjectDiagnosticsC& diagnostics)
+                        ProjectDiagnosticsC& diagnostics, ProjectSceneFilesC& scenes)
 {
     if (!expectArray(entries, path, diagnostics))
         return;
+    const int first = files.getFileCount();
     for (size_t i = 0; i < entries.size(); ++i) {
-        Owned<ImportableI> importer(importEntry(entries[i], path / i, baseDirectory, registry, diagnostics));
-        if (files.addFile(importer.get()))
+        std::optional<DeferredSceneS> deferred;
+        Owned<ImportableI> importer(importEntry(entries[i], path / i, baseDirectory, registry, diagnostics, deferred));
+        FileHandleC* handle = files.addFile(importer.get());
+        if (handle)
             (void)importer.release();
+        if (deferred && handle)
+            scenes.scenes_.push_back(
+                {first + static_cast<int>(i), deferred->path, deferred->resolved, deferred->storedName});
+        if (handle && handle->getImporter()) {
+            const std::filesystem::path filePath(handle->getImporter()->getFileName());
+            const std::filesystem::path resolved = filePath.is_absolute() ? filePath : baseDirectory / filePath;
+            scenes.host_->addKnownFile(resolved, handle);
+            scenes.host_->addFolder(resolved.parent_path());
+        }
     }
 }

@@ -234,13 +234,8 @@ Json sceneJson(const AsxSceneC& scene, const SceneJsonContextS& context)
             {"nodes", nodes}};
 }
 
-Json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeContext)
+Json sceneAtJson(AsxSceneC* scene, int32_t tick, int32_t localTime)
 {
-    effect.evalState(localTime, &timeContext);
-    const AsxPlayerStateS& state = effect.getState();
-    AsxSceneC* scene = effect.getScene();
-    const int32_t tick = state.sceneTime;
-    Json json = {{"tick", tick}, {"camera", state.cameraIndex >= 0 ? Json(state.cameraIndex) : Json(nullptr)}};
     Json cameras = Json::array();
     Json nodes = Json::array();
     Json lights = Json::array();
@@ -280,9 +275,17 @@ Json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeCo
                                  {"opacity", floatJson(material->getOpacity())}});
         }
     }
-    json["cameras"] = cameras;
-    json["nodes"] = nodes;
-    json["lights"] = lights;
-    json["materials"] = materials;
+    return {{"cameras", cameras}, {"nodes", nodes}, {"lights", lights}, {"materials", materials}};
+}
+
+Json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeContext)
+{
+    effect.evalState(localTime, &timeContext);
+    const AsxPlayerStateS& state = effect.getState();
+    const int32_t tick = state.sceneTime;
+    Json json = {{"tick", tick}, {"camera", state.cameraIndex >= 0 ? Json(state.cameraIndex) : Json(nullptr)}};
+    Json at = sceneAtJson(effect.getScene(), tick, localTime);
+    for (const char* key : {"cameras", "nodes", "lights", "materials"})
+        json[key] = std::move(at[key]);
     return json;
 }

@@ -28,3 +28,8 @@ nlohmann::ordered_json sceneJson(const AsxSceneC& scene, const SceneJsonContextS
 // tick and time. Evaluating changes the scene's current values, as playing
 // it would.
 nlohmann::ordered_json playerSceneJson(AsxPlayerC& effect, int32_t localTime, TimeContextC& timeContext);
+
+// The scene's "cameras", "nodes" (meshes), "lights" and "materials"
+// evaluated at a scene tick and an effect-local time, as the effect's entry
+// gives them; empty lists without a scene.
+nlohmann::ordered_json sceneAtJson(AsxSceneC* scene, int32_t tick, int32_t localTime);
