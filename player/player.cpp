@@ -255,7 +255,10 @@ int PlayerC::run()
     // input is never starved and the loop never waits. The tick comes afresh
     // from the clock every frame, so picture and music cannot drift apart.
     for (;;) {
-        // A reload may have put another composition in place.
+        // A reload puts another composition in place: look for one first,
+        // and take the composition afresh after it.
+        if (watch_)
+            pollWatchedFile(clockMilliseconds());
         composition = document_.composition.get();
         controls.setComposition(composition);
         WindowMessageS message;
@@ -267,8 +270,6 @@ int PlayerC::run()
             controls.handleMessage(message.message, message.wParam);
             continue;
         }
-        if (watch_)
-            pollWatchedFile(clockMilliseconds());
         const double ticksPerSec =
             ticksPerSecond(composition->getBeatsPerMinute(), composition->getSubdivisionsPerBeat());
         const int32_t time = clock.currentTime();
