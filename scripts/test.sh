@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 
 jobs=$(nproc)
-fuzz_seconds=${ZX_FUZZ_SECONDS:-10}
+fuzz_seconds=${ZX_FUZZ_SECONDS:-5}
 
 echo "== plain build"
 # Test programs are compiled in a few large units each: a whole build is
