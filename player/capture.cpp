@@ -78,6 +78,22 @@ DeviceDriverC* openHeadless(PlayerC& player, int& width, int& height, const char
 
 int64_t captureMilliseconds(double seconds) { return std::llround(seconds * 1000.0); }
 
+int64_t scheduleFrames(const PlayerC& player, int fps, double from, double to, const char* who,
+                       CaptureScheduleS& schedule)
+{
+    const CompositionC& composition = *player.document().composition;
+    schedule.fromMs = captureMilliseconds(from);
+    schedule.toMs = to >= 0.0 ? captureMilliseconds(to) : -1;
+    schedule.fps = fps;
+    schedule.length = composition.getLength();
+    schedule.beatsPerMinute = composition.getBeatsPerMinute();
+    schedule.subdivisionsPerBeat = composition.getSubdivisionsPerBeat();
+    const int64_t frames = schedule.frameCount();
+    if (frames == 0)
+        std::fprintf(stderr, "%s: no frame to draw: %.3f s lies past the end of the composition\n", who, from);
+    return frames;
+}
+
 int32_t CaptureScheduleS::timeOf(int64_t frame) const
 {
     // Integer arithmetic: frame 3 at 30 frames per second is exactly 100 ms.
@@ -153,20 +169,10 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
     if (!device)
         return -1;
 
-    const CompositionC& composition = *player.document().composition;
     CaptureScheduleS schedule;
-    schedule.fromMs = captureMilliseconds(options.from);
-    schedule.toMs = options.to >= 0.0 ? captureMilliseconds(options.to) : -1;
-    schedule.fps = options.fps;
-    schedule.length = composition.getLength();
-    schedule.beatsPerMinute = composition.getBeatsPerMinute();
-    schedule.subdivisionsPerBeat = composition.getSubdivisionsPerBeat();
-    const int64_t frames = schedule.frameCount();
-    if (frames == 0) {
-        std::fprintf(stderr, "capture: no frame to draw: %.3f s lies past the end of the composition\n",
-                     options.from);
+    const int64_t frames = scheduleFrames(player, options.fps, options.from, options.to, "capture", schedule);
+    if (frames == 0)
         return 1;
-    }
 
     CaptureOutputDescS desc;
     desc.path = options.out;

@@ -69,6 +69,12 @@ struct CaptureScheduleS {
 // Seconds as whole milliseconds, to the nearest.
 int64_t captureMilliseconds(double seconds);
 
+// The frames from `from` to `to` seconds (negative: the end) at `fps` of
+// the player's loaded composition: how many, with the schedule that places
+// them. 0 after a message on standard error that starts with `who`.
+int64_t scheduleFrames(const PlayerC& player, int fps, double from, double to, const char* who,
+                       CaptureScheduleS& schedule);
+
 // Opens the player's devices headless at width × height (0 × 0: the
 // composition's, which then becomes the size). Null after a message on
 // standard error that starts with `who`.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "composition/composition.h"
 #include "platform/clock.h"
 #include "platform/process_memory.h"
 #include "player/capture.h"
@@ -77,20 +76,10 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     if (!device)
         return -1;
 
-    const CompositionC& composition = *player.document().composition;
     CaptureScheduleS schedule;
-    schedule.fromMs = captureMilliseconds(options.from);
-    schedule.toMs = options.to >= 0.0 ? captureMilliseconds(options.to) : -1;
-    schedule.fps = options.fps;
-    schedule.length = composition.getLength();
-    schedule.beatsPerMinute = composition.getBeatsPerMinute();
-    schedule.subdivisionsPerBeat = composition.getSubdivisionsPerBeat();
-    const int64_t frames = schedule.frameCount();
-    if (frames == 0) {
-        std::fprintf(stderr, "timedemo: no frame to draw: %.3f s lies past the end of the composition\n",
-                     options.from);
+    const int64_t frames = scheduleFrames(player, options.fps, options.from, options.to, "timedemo", schedule);
+    if (frames == 0)
         return 1;
-    }
 
     player.warmUp(*device);
     std::vector<double> frameMs(static_cast<std::size_t>(frames));

@@ -4,32 +4,8 @@
 
 #include <cstring>
 
+#include "platform/egl/readback_pack_state.h"
 #include "platform/headless_gl_context.h"
-
-namespace {
-
-// Tightly packed, unscaled bytes whatever the drawing left behind (as
-// readFramebufferRGBA reads them).
-void readIntoBoundBuffer(int width, int height)
-{
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
-    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
-        glPixelTransferf(scale, 1.0f);
-    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS})
-        glPixelTransferf(bias, 0.0f);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glPopAttrib();
-    glPopClientAttrib();
-}
-
-} // namespace
 
 AsyncFramebufferReaderC::AsyncFramebufferReaderC(int width, int height) : width_(width), height_(height)
 {
@@ -60,7 +36,11 @@ bool AsyncFramebufferReaderC::start()
     if (!valid() || waiting_ == 2)
         return false;
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers_[next_]);
-    readIntoBoundBuffer(width_, height_);
+    {
+        // The same bytes as readFramebufferRGBA reads.
+        ReadbackPackStateC packing;
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     next_ = 1 - next_;
     ++waiting_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/egl/readback_pack_state.h"
 #include "platform/headless_gl_context.h"
 
 std::vector<std::uint8_t> readFramebufferRGBA(int x, int y, int width, int height, RowOrderE order)
@@ -11,23 +12,10 @@ std::vector<std::uint8_t> readFramebufferRGBA(int x, int y, int width, int heigh
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
 
-    // Whatever packing and pixel transfer state the drawing left behind, the
-    // bytes come out unscaled and tightly packed.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_SWAP_BYTES, GL_FALSE);
-    glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-    for (GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
-        glPixelTransferf(scale, 1.0f);
-    for (GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS})
-        glPixelTransferf(bias, 0.0f);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPopAttrib();
-    glPopClientAttrib();
+    {
+        ReadbackPackStateC packing;
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
 
     if (order == RowOrderE::TopDown) {
         std::vector<std::uint8_t> row(rowBytes);
