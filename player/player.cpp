@@ -192,11 +192,10 @@ void PlayerC::warmUp(DeviceDriverC& device)
         return;
     const int64_t start = clockNanoseconds();
     const std::vector<int32_t> ticks = warmUpTicks();
-    // Small: what the renderer compiles depends on the states drawn, not on
-    // how many pixels they cover.
-    const auto* window = dynamic_cast<const GLWindowC*>(device.getWindow());
-    if (window)
-        device.setSize(0, 0, 64, 48);
+    // At the frame's own size: the renderer's compiled variants depend on
+    // more than the states drawn (a whole-frame pixel copy takes another
+    // path when the viewport is small), and a variant first compiled in a
+    // shown frame costs several frames' time.
     for (int32_t tick : ticks) {
         device.activate();
         device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
@@ -208,10 +207,6 @@ void PlayerC::warmUp(DeviceDriverC& device)
     // frame clears.
     device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
     glFinish();
-    if (window) {
-        const DisplaySizeS client = window->clientSize();
-        device.setSize(0, 0, client.width, client.height);
-    }
     debugPrintf("warm-up: %zu frames in %.1f ms\n", ticks.size(), static_cast<double>(clockNanoseconds() - start) * 1e-6);
 }
 
