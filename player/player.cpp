@@ -158,7 +158,8 @@ std::vector<int32_t> PlayerC::warmUpTicks() const
         if (!span)
             return;
         for (int i = 0; i + 1 < span->getPointCount(); i += 2) {
-            const int64_t tick = shift + span->getOffset() + span->getPointTime(i);
+            // A point's time already counts the span's own offset.
+            const int64_t tick = shift + span->getPointTime(i);
             ticks.push_back(static_cast<int32_t>(std::clamp<int64_t>(tick, 0, length)));
         }
     };

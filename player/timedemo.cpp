@@ -84,13 +84,17 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     player.warmUp(*device);
     std::vector<double> frameMs(static_cast<std::size_t>(frames));
     std::vector<double> frameSeconds(static_cast<std::size_t>(frames));
+    std::vector<uint64_t> frameAllocations(options.allocationCount ? static_cast<std::size_t>(frames) : 0);
     double firstFrameMs = 0.0;
     int64_t lastProgressNs = clockNanoseconds();
     for (int64_t frame = 0; frame < frames; ++frame) {
+        const uint64_t allocationsBefore = options.allocationCount ? options.allocationCount() : 0;
         const int64_t start = clockNanoseconds();
         player.drawFrame(*device, schedule.tickOf(frame));
         glFinish();
         const int64_t end = clockNanoseconds();
+        if (options.allocationCount)
+            frameAllocations[static_cast<std::size_t>(frame)] = options.allocationCount() - allocationsBefore;
         frameMs[static_cast<std::size_t>(frame)] = static_cast<double>(end - start) * 1e-6;
         frameSeconds[static_cast<std::size_t>(frame)] = schedule.timeOf(frame) * 0.001;
         if (frame == 0)
@@ -106,6 +110,7 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     report = summariseFrameTimes(frameMs, frameSeconds, options.budgetMs);
     report.frameMs = std::move(frameMs);
     report.frameSeconds = std::move(frameSeconds);
+    report.frameAllocations = std::move(frameAllocations);
     report.firstFrameMs = firstFrameMs;
     report.peakMemoryMiB = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
     return 0;

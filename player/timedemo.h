@@ -19,6 +19,9 @@ struct TimedemoOptionsS {
     double to = -1.0;  // negative: the end of the composition
     double budgetMs = 16.7;
     bool progress = false; // a "\r"-updated line on standard error
+    // When set, read before and after every frame: the report then says
+    // which frames allocated (benchmarks pass their allocation counter).
+    uint64_t (*allocationCount)() = nullptr;
 };
 
 struct TimedemoReportS {
@@ -35,6 +38,8 @@ struct TimedemoReportS {
     // Every frame's time and its demo time, in frame order (for plots).
     std::vector<double> frameMs;
     std::vector<double> frameSeconds;
+    // With an allocation counter: the allocations of every frame, in order.
+    std::vector<uint64_t> frameAllocations;
 };
 
 // Percentiles by nearest rank over the frame times, the worst frame and

@@ -233,6 +233,38 @@ TEST_F(PlayerLoopTest, MessagesForOtherWindowsStayQueued)
     EXPECT_EQ(otherCalls, 0);
 }
 
+// Every span's start, in the composition's ticks: a layer's offset, then
+// the effect's own offset, each counted once; starts beyond the end are
+// drawn at the end.
+TEST_F(PlayerLoopTest, WarmUpDrawsTheStartOfEverySpanOnce)
+{
+    TestDocumentS document;
+    document.length = 9000;
+    document.layers = {{[] { return new LoggingEffectC(); }, [] { return new LoggingEffectC(); }}};
+    document.arrange = [](CompositionC& composition) {
+        const auto emptied = [](TimeSpanC& span) -> TimeSpanC& {
+            while (span.getPointCount() > 0)
+                span.removePoint(0);
+            return span;
+        };
+        TimeSpanC& layer = emptied(*composition.getLayer(0)->getTimeSegment());
+        layer.addPoint(0);
+        layer.addPoint(8000);
+        layer.setOffset(1000);
+        TimeSpanC& first = emptied(*composition.getLayer(0)->getEffect(0)->getTimeSegment());
+        for (int32_t point : {0, 1000, 3000, 4000, 7000, 9000})
+            first.addPoint(point);
+        first.setOffset(2000);
+        TimeSpanC& second = emptied(*composition.getLayer(0)->getEffect(1)->getTimeSegment());
+        second.addPoint(500);
+        second.addPoint(600);
+    };
+    ASSERT_TRUE(player.init(false));
+    const std::vector<uint8_t> bytes = document.bytes();
+    ASSERT_EQ(player.loadDocument(bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(player.warmUpTicks(), (std::vector<int32_t>{0, 1000, 1500, 3000, 6000, 9000}));
+}
+
 TEST_F(PlayerLoopTest, WithoutADocumentRunFailsSilently)
 {
     ASSERT_TRUE(player.init(false));

@@ -215,6 +215,8 @@ struct TestDocumentS {
     // One entry per layer (index 0 first), each the effects of that layer
     // (index 0 first), made by `make` and active over a wide range.
     std::vector<std::vector<std::function<EffectC*()>>> layers;
+    // When set, changes the composition (its spans, say) before it is saved.
+    std::function<void(CompositionC&)> arrange;
 
     std::vector<uint8_t> bytes() const
     {
@@ -235,6 +237,8 @@ struct TestDocumentS {
             }
             composition.addLayer(layer);
         }
+        if (arrange)
+            arrange(composition);
         DeviceContextC devices;
         if (withDevice)
             devices.addDevice(new LoopDeviceC());
