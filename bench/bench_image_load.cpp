@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -308,6 +310,12 @@ double threadSeconds()
 void BM_ImporterToLibraryRatio(benchmark::State& state)
 {
     setUp();
+    // Fresh memory: every picture-sized block is mapped from the system when
+    // it is made and goes back when freed, as in a player that loads its
+    // document once; otherwise the allocator's reuse hides the page faults.
+    const bool freshMemory = state.range(0) != 0;
+    if (freshMemory)
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     RegistryS classes;
     double jpegImporter = 0, jpegLibrary = 0, pngImporter = 0, pngLibrary = 0;
     for (auto _ : state) {
@@ -333,7 +341,12 @@ void BM_ImporterToLibraryRatio(benchmark::State& state)
     state.counters["jpegRatio"] = jpegImporter / jpegLibrary;
     state.counters["pngRatio"] = pngImporter / pngLibrary;
     state.counters["ratio"] = (jpegImporter + pngImporter) / (jpegLibrary + pngLibrary);
+    const double perRun = 1e3 / static_cast<double>(state.iterations());
+    state.counters["importerMs"] = (jpegImporter + pngImporter) * perRun;
+    state.counters["libraryMs"] = (jpegLibrary + pngLibrary) * perRun;
+    if (freshMemory)
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024 * 1024); // large: back to reuse for what follows
 }
-BENCHMARK(BM_ImporterToLibraryRatio)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ImporterToLibraryRatio)->ArgName("fresh_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace

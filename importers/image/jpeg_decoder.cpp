@@ -34,7 +34,9 @@ void outputMessage(j_common_ptr info)
 // no destructor.
 struct JpegBuildS {
     jpeg_source_mgr source; // lives as long as the decompressor
-    uint8_t* pixels;
+    // Out here, in the caller's frame, not in the frames an error jumps out
+    // of: a jump skips destructors.
+    std::shared_ptr<uint8_t[]> pixels;
     size_t capacity;
     JDIMENSION width;
     JDIMENSION height;
@@ -61,7 +63,7 @@ bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, 
     build.capacity = pictureBlockSize(static_cast<int>(width), static_cast<int>(height), 3);
     if (build.capacity > MAX_DECODED_BYTES)
         return refuse(width, height);
-    build.pixels = new (std::nothrow) uint8_t[build.capacity];
+    build.pixels = allocatePixels(build.capacity);
     if (!build.pixels)
         return false;
     build.width = width;
@@ -70,7 +72,7 @@ bool decodeInto(jpeg_decompress_struct& info, const uint8_t* data, size_t size, 
     const size_t rowSize = static_cast<size_t>(width) * 3;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = build.pixels + static_cast<size_t>(info.output_scanline) * rowSize;
+        JSAMPROW row = build.pixels.get() + static_cast<size_t>(info.output_scanline) * rowSize;
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false; // cannot happen with a memory source, which never suspends
     }
@@ -106,7 +108,6 @@ bool decodeJpeg(const uint8_t* data, size_t size, RawImageC& image)
     const bool decoded = guardedDecode(info, error, data, size, build);
     jpeg_destroy_decompress(&info);
 
-    std::shared_ptr<uint8_t[]> block(build.pixels);
     if (!decoded)
         return false;
     image.width = static_cast<int32_t>(build.width);
@@ -115,7 +116,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, RawImageC& image)
     image.alphaBits = 0;
     image.components = 3;
     image.pixelBytes = 3;
-    image.pixels = std::move(block);
+    image.pixels = std::move(build.pixels);
     image.capacity = build.capacity;
     image.palette.reset();
     return true;

@@ -29,7 +29,9 @@ struct PngSourceS {
 // still valid after libpng jumps back; plain pointers only, since the jump
 // skips destructors.
 struct PngBuildS {
-    uint8_t* pixels;
+    // Out here, in the caller's frame, not in the frames an error jumps out
+    // of: a jump skips destructors.
+    std::shared_ptr<uint8_t[]> pixels;
     size_t capacity;
     png_bytep* rows;
     PngPictureS* picture;
@@ -124,13 +126,13 @@ bool decodeInto(png_structp png, png_infop info, png_infop endInfo, const PngDec
         pictureBlockSize(static_cast<int>(width), static_cast<int>(height), static_cast<int>(pixelBytes));
     if (build.capacity > MAX_DECODED_BYTES)
         return refuse(width, height);
-    build.pixels = new (std::nothrow) uint8_t[build.capacity];
+    build.pixels = allocatePixels(build.capacity);
     build.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
     if (!build.pixels || !build.rows)
         return false;
     for (png_uint_32 i = 0; i < height; ++i) {
         const png_uint_32 row = options.orientation == PNG_BOTTOM_ROW_FIRST ? height - 1 - i : i;
-        build.rows[i] = build.pixels + static_cast<size_t>(row) * rowBytes;
+        build.rows[i] = build.pixels.get() + static_cast<size_t>(row) * rowBytes;
     }
     png_read_image(png, build.rows);
 
@@ -212,10 +214,9 @@ bool decodePng(const uint8_t* data, size_t size, const PngDecodeOptionsS& option
     png_destroy_read_struct(&png, &info, &endInfo);
 
     std::free(build.rows);
-    std::shared_ptr<uint8_t[]> pixels(build.pixels);
     if (!decoded)
         return false;
-    result.image.pixels = std::move(pixels);
+    result.image.pixels = std::move(build.pixels);
     result.image.capacity = build.capacity;
     picture = std::move(result);
     return true;
