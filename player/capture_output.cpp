@@ -14,13 +14,6 @@
 
 namespace {
 
-// Frames are many and big; a fast zlib level keeps the encoder from
-// dominating the capture.
-// zlib levels: 1 compresses a frame several times faster than 6 for files
-// about a fifth larger.
-constexpr int FAST_PNG_COMPRESSION = 1;
-constexpr int BEST_PNG_COMPRESSION = 6;
-
 bool endsWith(const std::string& text, std::string_view suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -38,7 +31,9 @@ class FramesOutputC : public CaptureOutputC {
 public:
     FramesOutputC(std::string directory, int width, int height, CaptureQualityE quality)
         : directory_(std::move(directory)), width_(width), height_(height),
-          compression_(quality == CaptureQualityE::Best ? BEST_PNG_COMPRESSION : FAST_PNG_COMPRESSION)
+          // Frames are many and big: the fast encoding keeps the encoder
+          // from dominating the capture.
+          encoding_(quality == CaptureQualityE::Best ? PngEncodingE::Default : PngEncodingE::Fastest)
     {
     }
 
@@ -48,7 +43,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
         const std::string path = directory_ + name;
-        if (!writePngRGBA(path, width_, height_, pixels, error, compression_)) {
+        if (!writePngRGBA(path, width_, height_, pixels, error, encoding_)) {
             error = path + ": " + error;
             return false;
         }
@@ -62,7 +57,7 @@ private:
     std::string directory_;
     int width_;
     int height_;
-    int compression_;
+    PngEncodingE encoding_;
 };
 
 // Raw RGBA frames go down a pipe into ffmpeg. The soundtrack is handed to it

@@ -1,6 +1,7 @@
 #include "player/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -16,7 +17,7 @@ struct FileCloser {
 
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between setjmp and the calls that can jump.
-bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, int compressionLevel,
+bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, PngEncodingE encoding,
             std::string& error)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -36,8 +37,11 @@ bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, 
         return false;
     }
     png_init_io(png, file);
-    if (compressionLevel >= 0)
-        png_set_compression_level(png, compressionLevel);
+    if (encoding == PngEncodingE::Fastest) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
+    }
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -53,7 +57,7 @@ bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, 
 } // namespace
 
 bool writePngRGBA(const std::string& path, int width, int height, const std::uint8_t* pixels, std::string& error,
-                  int compressionLevel)
+                  PngEncodingE encoding)
 {
     if (width <= 0 || height <= 0 || !pixels) {
         error = "empty picture";
@@ -64,7 +68,7 @@ bool writePngRGBA(const std::string& path, int width, int height, const std::uin
         error = std::strerror(errno);
         return false;
     }
-    if (!encode(file.get(), width, height, pixels, compressionLevel, error))
+    if (!encode(file.get(), width, height, pixels, encoding, error))
         return false;
     if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
         error = std::strerror(errno);

@@ -3,9 +3,17 @@
 #include <cstdint>
 #include <string>
 
+// How hard the encoder works. Either way the file holds the same pixels.
+enum class PngEncodingE {
+    // libpng's defaults: every row filter tried, zlib level 6.
+    Default,
+    // For many frames: one row filter (the left neighbour's difference) and
+    // zlib level 1 with run-length matching, about half the time of zlib
+    // level 1 with every filter tried, for files a fifth larger.
+    Fastest,
+};
+
 // Writes 8-bit RGBA pixels, tightly packed and top row first, as a PNG file.
-// compressionLevel: zlib's 0..9, or -1 for its default (frames of a capture
-// use a fast level). False when the file cannot be written; `error` then
-// says why.
+// False when the file cannot be written; `error` then says why.
 bool writePngRGBA(const std::string& path, int width, int height, const std::uint8_t* pixels, std::string& error,
-                  int compressionLevel = -1);
+                  PngEncodingE encoding = PngEncodingE::Default);
