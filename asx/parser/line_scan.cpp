@@ -58,7 +58,7 @@ bool AsxScanC::parseInt(int32_t& value)
 namespace {
 
 // Exactly representable powers of ten in single precision.
-constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 constexpr uint32_t EXACT_MANTISSA = 1u << 24;
 
 // The common "123.4567" without an exponent, when the digits fit a float
@@ -66,26 +66,25 @@ constexpr uint32_t EXACT_MANTISSA = 1u << 24;
 // as the full conversion would. Anything else is left to it (false).
 bool plainDecimal(const char* p, const char* end, float& value, const char*& next)
 {
+    // Up to nine digits the mantissa cannot overflow; longer numbers (with
+    // leading zeros, say) are left to the full conversion, and a mantissa
+    // that wrapped is never used.
+    constexpr int MOST_DIGITS = 9;
+    auto digit = [end](const char* at) { return at < end && static_cast<unsigned char>(*at - '0') <= 9; };
     uint32_t mantissa = 0;
+    const char* start = p;
+    for (; digit(p); ++p)
+        mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    int digits = static_cast<int>(p - start);
     int fraction = 0;
-    int digits = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (mantissa >= EXACT_MANTISSA / 10 + 1)
-                return false;
-            mantissa = mantissa * 10 + static_cast<uint32_t>(c - '0');
-            ++digits;
-            if (point)
-                ++fraction;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    if (p < end && *p == '.') {
+        const char* first = ++p;
+        for (; digit(p); ++p)
+            mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+        fraction = static_cast<int>(p - first);
+        digits += fraction;
     }
-    if (digits == 0 || mantissa > EXACT_MANTISSA || fraction > 10)
+    if (digits == 0 || digits > MOST_DIGITS || mantissa > EXACT_MANTISSA)
         return false;
     if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' ||
                     *p == 'N' || *p == 'i' || *p == 'I'))
