@@ -57,13 +57,18 @@ bool AsxScanC::parseInt(int32_t& value)
 
 namespace {
 
-// Exactly representable powers of ten in single precision.
-constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f};
 constexpr uint32_t EXACT_MANTISSA = 1u << 24;
+// m / 10^k for m <= 2^24 lies at least 2^-25 / 10^k (relative) away from
+// any point halfway between two floats, and m * 10^-k in double precision
+// is within 2^-52 of it: up to k = 8 the product rounds to the float the
+// division would give, and a multiplication takes a fraction of a
+// division's time.
+constexpr double INVERSE_POWERS_OF_TEN[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
+constexpr float NINTH_POWER_OF_TEN = 1e9f; // exact in single precision
 
 // The common "123.4567" without an exponent, when the digits fit a float
-// exactly and the power of ten does too: then one division rounds exactly
-// as the full conversion would. Anything else is left to it (false).
+// exactly: then the value rounds exactly as the full conversion would
+// round it. Anything else is left to the full conversion (false).
 bool plainDecimal(const char* p, const char* end, float& value, const char*& next)
 {
     // Up to nine digits the mantissa cannot overflow; longer numbers (with
@@ -89,7 +94,8 @@ bool plainDecimal(const char* p, const char* end, float& value, const char*& nex
     if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' ||
                     *p == 'N' || *p == 'i' || *p == 'I'))
         return false;
-    value = static_cast<float>(mantissa) / POWERS_OF_TEN[fraction];
+    value = fraction < 9 ? static_cast<float>(mantissa * INVERSE_POWERS_OF_TEN[fraction])
+                         : static_cast<float>(mantissa) / NINTH_POWER_OF_TEN;
     next = p;
     return true;
 }
