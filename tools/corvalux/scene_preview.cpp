@@ -9,6 +9,7 @@
 #include "asx/effect/asx_player.h"
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/parser.h"
+#include "asx/render/mesh_modes.h"
 #include "asx/scene/mesh.h"
 #include "composition/int_parameter.h"
 #include "composition/parameter_kinds.h"
@@ -16,6 +17,7 @@
 #include "device/opengl_device.h"
 #include "document/file_handle.h"
 #include "document/file_list.h"
+#include "effects/render_gizmo.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
 #include "player/png_writer.h"
@@ -30,6 +32,12 @@ constexpr float DEFAULT_FIELD_OF_VIEW = 0.7853982f; // 45 degrees
 // The effect places the near plane one unit beyond the camera's near
 // distance.
 constexpr float NEAR_PLANE_OFFSET = 1.0f;
+// A sphere that fits the view exactly touches its edges; a bit further away
+// the corners of a box on the sphere stay off the picture's border.
+constexpr float DISTANCE_MARGIN = 1.15f;
+// Grey, so that neither black wires (the colour of a mesh the file gives
+// none) nor white ones vanish.
+constexpr ColorC BACKGROUND{0.25f, 0.25f, 0.25f, 1.0f};
 
 // Every time the effect asks about falls on the preview's scene tick: the
 // effect turns its time into frames and each frame into the scene's ticks
@@ -88,7 +96,8 @@ void collectPoints(AsxNodeC& node, const MatrixC& parent, int32_t sceneTick, Bou
 }
 
 // A camera looking at the centre of the scene's bounds along (-1, -1, -1),
-// as far away as fits their bounding sphere into the field of view.
+// as far away as fits their bounding sphere into the field of view, with a
+// margin.
 AsxCameraC* defaultCamera(const AsxSceneC& scene, int32_t sceneTick)
 {
     BoundsS bounds;
@@ -108,7 +117,7 @@ AsxCameraC* defaultCamera(const AsxSceneC& scene, int32_t sceneTick)
     // sound.
     if (!(radius > 0.0f) || !std::isfinite(radius))
         radius = 1.0f;
-    const float distance = radius / std::sin(DEFAULT_FIELD_OF_VIEW * 0.5f);
+    const float distance = DISTANCE_MARGIN * radius / std::sin(DEFAULT_FIELD_OF_VIEW * 0.5f);
     const float away = distance / std::sqrt(3.0f);
     auto* camera = new AsxCameraC;
     camera->setName("default");
@@ -193,6 +202,13 @@ std::string renderScenePreview(FileListC& files, FileHandleC& sceneFile, AsxScen
     static_cast<Vector2ParameterC*>(attributes->getParam(ASX_ATTR_SIZE))->setValue(0, size);
     modeParam(*effect)->setValue(0, preview.mode);
     static_cast<FileParameterC*>(attributes->getParam(ASX_ATTR_SCENE))->setFile(&sceneFile);
+    // Lines in their own colours, and a scene without lights not left dark:
+    // the scene's lights only light the filled modes of a scene that has
+    // some.
+    const bool lines = preview.mode == ASX_MODE_WIREFRAME_COLORED || preview.mode == ASX_MODE_WIREFRAME_WIRECOLOR;
+    if (lines || scene.getLightCount() == 0)
+        static_cast<IntParameterC*>(effect->getGizmo(AsxPlayerC::GIZMO_RENDER)->getParam(RENDER_LIGHTING))
+            ->setValue(0, 0);
 
     // The textures are made as the player makes them once its device is up,
     // and given back while the context is still there.
@@ -204,7 +220,7 @@ std::string renderScenePreview(FileListC& files, FileHandleC& sceneFile, AsxScen
         effect->onDeviceEvent(code, &devices, &clock);
     };
     notify(DEVICE_EVENT_INIT);
-    device->clear(CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL, {0.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 0);
+    device->clear(CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL, BACKGROUND, 1.0f, 0);
     device->saveState();
     effect->evalState(0, &clock);
     effect->render(&devices);
