@@ -2,18 +2,21 @@
 
 // A generated scene text for the parsing benchmarks: meshes of a thousand
 // faces in the exporter's own layout, each with a short position track,
-// hung in a tree eight wide.
+// hung in a tree eight wide, as many as make the text at least `bytes` long
+// (some 130 kB each).
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
-inline std::string generatedScene(int totalFaces)
+inline std::string generatedScene(size_t bytes)
 {
     constexpr int FACES_PER_MESH = 1000;
     constexpr int SIDE = 23; // 23 x 23 vertices, 2 * 22 * 22 = 968 faces used up to 1000
     std::string text = "*3DSMAX_ASCIIEXPORT\t200\n*SCENE {\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 100\n"
                        "\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n";
+    text.reserve(bytes + (1 << 18));
     char line[256];
-    for (int mesh = 0; mesh * FACES_PER_MESH < totalFaces; ++mesh) {
+    for (int mesh = 0; text.size() < bytes; ++mesh) {
         std::snprintf(line, sizeof line, "*GEOMOBJECT {\n\t*NODE_NAME \"Mesh%03d\"\n", mesh);
         text += line;
         if (mesh > 0) {

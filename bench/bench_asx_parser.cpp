@@ -15,7 +15,7 @@ namespace {
 
 void BM_ParseGeneratedScene(benchmark::State& state)
 {
-    const std::string text = generatedScene(static_cast<int>(state.range(0)));
+    const std::string text = generatedScene(static_cast<size_t>(state.range(0)) * 1000 * 1000);
     for (auto _ : state) {
         AsxParserC parser;
         parser.parseText(text, nullptr);
@@ -24,7 +24,8 @@ void BM_ParseGeneratedScene(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_ParseGeneratedScene)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+// Megabytes of text.
+BENCHMARK(BM_ParseGeneratedScene)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
 
 void BM_ParseExportFromDisk(benchmark::State& state)
 {

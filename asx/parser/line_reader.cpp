@@ -1,6 +1,8 @@
 #include "asx/parser/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -16,6 +18,55 @@ std::vector<char> narrowUtf16(std::string_view text, bool bigEndian)
         narrow.push_back(hi == 0 ? static_cast<char>(lo) : '?');
     }
     return narrow;
+}
+
+constexpr uint64_t ONES = 0x0101010101010101u;
+constexpr uint64_t HIGHS = 0x8080808080808080u;
+
+// The high bit of every zero byte of a word; a borrow may also mark bytes
+// above the lowest zero byte, but the lowest mark is always a zero byte.
+uint64_t zeroBytes(uint64_t word)
+{
+    return (word - ONES) & ~word & HIGHS;
+}
+
+// The first LF, CR or NUL in [from, limit), or limit. Lines are some dozen
+// bytes long: one pass over eight bytes at a time finds all three kinds
+// where three searches would read the line three times.
+size_t nextLineByte(const char* data, size_t from, size_t limit)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; from + 8 <= limit; from += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + from, sizeof word);
+            const uint64_t marks = zeroBytes(word) | zeroBytes(word ^ (ONES * '\n')) | zeroBytes(word ^ (ONES * '\r'));
+            if (marks)
+                return from + static_cast<size_t>(std::countr_zero(marks) / 8);
+        }
+    }
+    for (; from < limit; ++from)
+        if (data[from] == '\n' || data[from] == '\r' || data[from] == '\0')
+            return from;
+    return limit;
+}
+
+// Where the token at `from` ends. Keywords run to some twenty characters;
+// eight at a time are passed over while none of them is a control character
+// or a space.
+size_t tokenEnd(std::string_view line, size_t from)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; from + 8 <= line.size(); from += 8) {
+            uint64_t word;
+            std::memcpy(&word, line.data() + from, sizeof word);
+            // A byte below 0x21 anywhere in the word.
+            if ((word - ONES * 0x21) & ~word & HIGHS)
+                break;
+        }
+    }
+    while (from < line.size() && !AsxLineReaderC::isSpace(line[from]))
+        ++from;
+    return from;
 }
 
 bool startsWith(std::string_view text, std::string_view prefix)
@@ -42,37 +93,32 @@ bool AsxLineReaderC::readLine()
     if (pos_ >= size) {
         line_ = {};
         keyword_ = {};
+        values_ = {};
         return false;
     }
     const char* data = text_;
     const size_t start = pos_;
     const size_t limit = std::min(size, start + MAX_LINE);
-    // The first CR, or the first LF that follows no CR: inside a line no CR
-    // can precede a LF (it would have ended the line), so only a LF at the
-    // line's start can be the second half of a CR LF pair.
+    // The line ends after its first CR, or its first LF that follows no CR:
+    // inside a line no CR can precede a LF (it would have ended the line), so
+    // only a LF at the line's start can be the second half of a CR LF pair.
     const bool pairedLf = start > 0 && data[start] == '\n' && data[start - 1] == '\r';
-    // Most texts end their lines with LF or CR LF: the LF is looked for
-    // first, so the search for a CR stays within the line.
-    size_t end = limit;
-    const size_t lfFrom = start + (pairedLf ? 1 : 0);
-    if (lfFrom < limit)
-        if (const void* lf = std::memchr(data + lfFrom, '\n', limit - lfFrom))
-            end = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
-    if (const void* cr = std::memchr(data + start, '\r', end - start))
-        end = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
-    size_t visible = end;
-    if (const void* nul = std::memchr(data + start, '\0', end - start))
-        visible = static_cast<size_t>(static_cast<const char*>(nul) - data);
+    size_t stop = nextLineByte(data, start + (pairedLf ? 1 : 0), limit);
+    size_t nul = limit;
+    while (stop < limit && data[stop] == '\0') {
+        nul = std::min(nul, stop);
+        stop = nextLineByte(data, stop + 1, limit);
+    }
+    const size_t end = stop < limit ? stop + 1 : limit;
     pos_ = end;
-    line_ = std::string_view(data + start, visible - start);
+    line_ = std::string_view(data + start, std::min(nul, end) - start);
 
     size_t k = 0;
     while (k < line_.size() && isSpace(line_[k]))
         ++k;
-    size_t e = k;
-    while (e < line_.size() && !isSpace(line_[e]))
-        ++e;
+    const size_t e = tokenEnd(line_, k);
     keyword_ = line_.substr(k, std::min(e - k, MAX_KEYWORD));
+    values_ = line_.substr(e);
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     std::string_view line() const { return line_; }
     // The line's first whitespace-delimited token.
     std::string_view keyword() const { return keyword_; }
+    // The line after its first token: where "%*s" leaves a scan.
+    std::string_view values() const { return values_; }
     bool is(std::string_view keyword) const { return keyword_ == keyword; }
     // A '{' anywhere in the line.
     bool opensBlock() const;
@@ -52,4 +54,5 @@ private:
     size_t pos_ = 0;
     std::string_view line_;
     std::string_view keyword_;
+    std::string_view values_;
 };

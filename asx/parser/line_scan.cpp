@@ -57,40 +57,45 @@ bool AsxScanC::parseInt(int32_t& value)
 
 namespace {
 
-// Exactly representable powers of ten in single precision.
-constexpr float POWERS_OF_TEN[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr uint32_t EXACT_MANTISSA = 1u << 24;
+// m / 10^k for m <= 2^24 lies at least 2^-25 / 10^k (relative) away from
+// any point halfway between two floats, and m * 10^-k in double precision
+// is within 2^-52 of it: up to k = 8 the product rounds to the float the
+// division would give, and a multiplication takes a fraction of a
+// division's time.
+constexpr double INVERSE_POWERS_OF_TEN[] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
+constexpr float NINTH_POWER_OF_TEN = 1e9f; // exact in single precision
 
 // The common "123.4567" without an exponent, when the digits fit a float
-// exactly and the power of ten does too: then one division rounds exactly
-// as the full conversion would. Anything else is left to it (false).
+// exactly: then the value rounds exactly as the full conversion would
+// round it. Anything else is left to the full conversion (false).
 bool plainDecimal(const char* p, const char* end, float& value, const char*& next)
 {
+    // Up to nine digits the mantissa cannot overflow; longer numbers (with
+    // leading zeros, say) are left to the full conversion, and a mantissa
+    // that wrapped is never used.
+    constexpr int MOST_DIGITS = 9;
+    auto digit = [end](const char* at) { return at < end && static_cast<unsigned char>(*at - '0') <= 9; };
     uint32_t mantissa = 0;
+    const char* start = p;
+    for (; digit(p); ++p)
+        mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+    int digits = static_cast<int>(p - start);
     int fraction = 0;
-    int digits = 0;
-    bool point = false;
-    for (; p < end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (mantissa >= EXACT_MANTISSA / 10 + 1)
-                return false;
-            mantissa = mantissa * 10 + static_cast<uint32_t>(c - '0');
-            ++digits;
-            if (point)
-                ++fraction;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    if (p < end && *p == '.') {
+        const char* first = ++p;
+        for (; digit(p); ++p)
+            mantissa = mantissa * 10 + static_cast<uint32_t>(*p - '0');
+        fraction = static_cast<int>(p - first);
+        digits += fraction;
     }
-    if (digits == 0 || mantissa > EXACT_MANTISSA || fraction > 10)
+    if (digits == 0 || digits > MOST_DIGITS || mantissa > EXACT_MANTISSA)
         return false;
     if (p < end && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P' || *p == 'n' ||
                     *p == 'N' || *p == 'i' || *p == 'I'))
         return false;
-    value = static_cast<float>(mantissa) / POWERS_OF_TEN[fraction];
+    value = fraction < 9 ? static_cast<float>(mantissa * INVERSE_POWERS_OF_TEN[fraction])
+                         : static_cast<float>(mantissa) / NINTH_POWER_OF_TEN;
     next = p;
     return true;
 }

@@ -1,5 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "asx/math/affine_parts.h"
@@ -52,26 +54,36 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return false;
-    std::vector<char> text;
-    // Read at once where the size is known (a regular file), in pieces
-    // otherwise. A directory opens too, with a size no file has.
+    // Read at once into a buffer of the file's size where it is known (a
+    // regular file); grown as needed otherwise. A directory opens too, with a
+    // size no file has.
     constexpr long MOST_RESERVED = 1L << 30;
+    size_t capacity = 1 << 16;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size > 0 && size <= MOST_RESERVED)
-            text.reserve(static_cast<size_t>(size));
+        if (size > 0 && size < MOST_RESERVED)
+            capacity = static_cast<size_t>(size) + 1;
         std::rewind(file);
     }
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.insert(text.end(), buffer, buffer + got);
+    // Not a vector: its zero fill would be a pass over the text of its own.
+    std::unique_ptr<char[]> text(new (std::nothrow) char[capacity]);
+    size_t length = 0;
+    while (text) {
+        length += std::fread(text.get() + length, 1, capacity - length, file);
+        if (length < capacity)
+            break;
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
+        if (grown)
+            std::memcpy(grown.get(), text.get(), length);
+        text = std::move(grown);
+        capacity *= 2;
+    }
     // Nothing readable (a directory) is a file that cannot be opened.
-    const bool unreadable = std::ferror(file) && text.empty();
+    const bool unreadable = !text || (std::ferror(file) && length == 0);
     std::fclose(file);
     if (unreadable)
         return false;
-    parseText(std::string_view(text.data(), text.size()), host);
+    parseText(std::string_view(text.get(), length), host);
     return true;
 }
 
@@ -184,7 +196,7 @@ void AsxParserC::readScene()
         else if (leavesBlock())
             break;
         if (field)
-            asxScanAfterKeyword(lines_->line()).read(*field);
+            AsxScanC(lines_->values()).read(*field);
     }
 }
 

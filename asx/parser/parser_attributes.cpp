@@ -175,10 +175,10 @@ bool AsxParserC::readAttribute(AsxNodeC& node, std::string_view name)
             attribute.map = resolveFile(path, "NO file HANDLE!!!\n");
             afterMap = true;
         } else if (is("*CA_VALUE")) {
-            asxScanAfterKeyword(lines_->line()).read(attribute.value);
+            AsxScanC(lines_->values()).read(attribute.value);
         } else if (is("*CA_COLOR_VALUE")) {
             float c[3] = {};
-            asxScanAfterKeyword(lines_->line()).read(c, 3);
+            AsxScanC(lines_->values()).read(c, 3);
             attribute.colour = {c[0], c[1], c[2], 1.0f};
         } else if (is("*CA_VALUE_NAMES")) {
             std::string_view list = lines_->parenthesised();

@@ -63,7 +63,7 @@ bool AsxParserC::readList(int32_t count, Entry entry)
             warn("a list ends after %d of the %d entries its count announced", i, count);
             return true;
         }
-        entry(lines_->line());
+        entry(*lines_);
     }
     // Then the list's "}"; entries beyond the count are passed over up to it.
     if (!nextLine())
@@ -107,21 +107,21 @@ void AsxParserC::readNodeTm(NodeTmS& tm)
     while (nextLine()) {
         float v[3] = {};
         if (is("*TM_POS")) {
-            asxScanAfterKeyword(lines_->line()).read(v, 3);
+            AsxScanC(lines_->values()).read(v, 3);
             tm.position = asxConvertAxes(v[0], v[1], v[2]);
         } else if (is("*TM_ROTAXIS")) {
-            asxScanAfterKeyword(lines_->line()).read(v, 3);
+            AsxScanC(lines_->values()).read(v, 3);
             tm.rotationAxis = asxConvertAxes(v[0], v[1], v[2]);
         } else if (is("*TM_SCALEAXIS")) {
-            asxScanAfterKeyword(lines_->line()).read(v, 3);
+            AsxScanC(lines_->values()).read(v, 3);
             tm.scaleAxis = asxConvertAxes(v[0], v[1], v[2]);
         } else if (is("*TM_SCALE")) {
-            asxScanAfterKeyword(lines_->line()).read(v, 3);
+            AsxScanC(lines_->values()).read(v, 3);
             tm.scale = asxConvertScale(v[0], v[1], v[2]);
         } else if (is("*TM_ROTANGLE")) {
-            asxScanAfterKeyword(lines_->line()).read(tm.rotationAngle);
+            AsxScanC(lines_->values()).read(tm.rotationAngle);
         } else if (is("*TM_SCALEAXISANG")) {
-            asxScanAfterKeyword(lines_->line()).read(tm.scaleAxisAngle);
+            AsxScanC(lines_->values()).read(tm.scaleAxisAngle);
         } else if (is("*NODE_NAME")) {
             tm.target = asxContains(lines_->quoted(), ".Target");
         } else if (leavesBlock()) {
@@ -171,13 +171,13 @@ void AsxParserC::readGeomObject(GroupS* group)
                 skipBlock();
         } else if (is("*MATERIAL_REF")) {
             int32_t index = -1;
-            asxScanAfterKeyword(lines_->line()).read(index);
+            AsxScanC(lines_->values()).read(index);
             // Only materials already read; a negative index names none either.
             if (mesh && index >= 0 && static_cast<size_t>(index) < materials_.size())
                 mesh->setMaterialIndex(index);
         } else if (is("*WIREFRAME_COLOR")) {
             float c[3] = {};
-            if (asxScanAfterKeyword(lines_->line()).read(c, 3).count() > 0 && mesh)
+            if (AsxScanC(lines_->values()).read(c, 3).count() > 0 && mesh)
                 mesh->setWireColor({c[0], c[1], c[2], 1.0f});
         } else if (is("*TM_ANIMATION")) {
             if (mesh)
@@ -263,10 +263,10 @@ void AsxParserC::readMesh(AsxMeshC& mesh, const MatrixC& rest)
     int32_t textureFaceCount = 0, colourFaceCount = 0;
     MeshListsS lists;
     bool cut = false;
-    auto count = [&](int32_t& value) { asxScanAfterKeyword(lines_->line()).read(value); };
-    auto corners = [](std::string_view line, std::vector<int32_t>& out) {
+    auto count = [&](int32_t& value) { AsxScanC(lines_->values()).read(value); };
+    auto corners = [](const AsxLineReaderC& line, std::vector<int32_t>& out) {
         int32_t c[3] = {};
-        asxScanAfterKeyword(line).skipInt().read(c[0]).read(c[1]).read(c[2]);
+        AsxScanC(line.values()).skipInt().read(c[0]).read(c[1]).read(c[2]);
         out.insert(out.end(), c, c + 3);
     };
     while (!cut && nextLine()) {
@@ -283,37 +283,37 @@ void AsxParserC::readMesh(AsxMeshC& mesh, const MatrixC& rest)
         } else if (is("*MESH_NUMCVFACES")) {
             count(colourFaceCount);
         } else if (is("*MESH_VERTEX_LIST")) {
-            cut = !readList(vertexCount, [&](std::string_view line) {
+            cut = !readList(vertexCount, [&](const AsxLineReaderC& line) {
                 float v[3] = {};
-                asxScanAfterKeyword(line).skipInt().read(v, 3);
+                AsxScanC(line.values()).skipInt().read(v, 3);
                 mesh.addVertex(toMesh.transformPoint(asxConvertAxes(v[0], v[1], v[2])));
             });
         } else if (is("*MESH_FACE_LIST")) {
             const size_t expected = plausible(faceCount, lines_->remaining(), 16);
             lists.faces.reserve(3 * expected);
             lists.groups.reserve(expected);
-            cut = !readList(faceCount, [&](std::string_view line) {
-                lists.faces.push_back(labelled(line, "A:"));
-                lists.faces.push_back(labelled(line, "B:"));
-                lists.faces.push_back(labelled(line, "C:"));
-                lists.groups.push_back(labelled(line, "SG:"));
+            cut = !readList(faceCount, [&](const AsxLineReaderC& line) {
+                lists.faces.push_back(labelled(line.line(), "A:"));
+                lists.faces.push_back(labelled(line.line(), "B:"));
+                lists.faces.push_back(labelled(line.line(), "C:"));
+                lists.groups.push_back(labelled(line.line(), "SG:"));
             });
         } else if (is("*MESH_TVERTLIST")) {
-            cut = !readList(textureVertexCount, [&](std::string_view line) {
+            cut = !readList(textureVertexCount, [&](const AsxLineReaderC& line) {
                 float uv[2] = {};
-                asxScanAfterKeyword(line).skipInt().read(uv, 2);
+                AsxScanC(line.values()).skipInt().read(uv, 2);
                 mesh.addTextureVertex({uv[0], 1.0f - uv[1]});
             });
         } else if (is("*MESH_CVERTLIST")) {
-            cut = !readList(colourVertexCount, [&](std::string_view line) {
+            cut = !readList(colourVertexCount, [&](const AsxLineReaderC& line) {
                 float c[3] = {};
-                asxScanAfterKeyword(line).skipInt().read(c, 3);
+                AsxScanC(line.values()).skipInt().read(c, 3);
                 mesh.addColorVertex({c[0], c[1], c[2], 1.0f});
             });
         } else if (is("*MESH_TFACELIST")) {
-            cut = !readList(textureFaceCount, [&](std::string_view line) { corners(line, lists.textureFaces); });
+            cut = !readList(textureFaceCount, [&](const AsxLineReaderC& line) { corners(line, lists.textureFaces); });
         } else if (is("*MESH_CFACELIST")) {
-            cut = !readList(colourFaceCount, [&](std::string_view line) { corners(line, lists.colourFaces); });
+            cut = !readList(colourFaceCount, [&](const AsxLineReaderC& line) { corners(line, lists.colourFaces); });
         } else if (leavesBlock()) {
             break;
         }
@@ -380,11 +380,12 @@ void AsxParserC::readMorph(AsxMeshC& mesh)
     bool cut = false;
     while (!cut && nextLine()) {
         if (is("*MORPH_NUMKEYS")) {
-            asxScanAfterKeyword(lines_->line()).read(keyCount);
+            AsxScanC(lines_->values()).read(keyCount);
         } else if (is("*MORPH_NUMVERTICES")) {
-            asxScanAfterKeyword(lines_->line()).read(vertexCount);
+            AsxScanC(lines_->values()).read(vertexCount);
         } else if (is("*MORPH_CONTROLER")) {
-            cut = !readList(keyCount, [&](std::string_view line) {
+            cut = !readList(keyCount, [&](const AsxLineReaderC& lines) {
+                const std::string_view line = lines.line();
                 AsxMorphKeyC* key = track ? track->appendKey() : nullptr;
                 if (!key)
                     return;
@@ -414,9 +415,9 @@ void AsxParserC::readMorph(AsxMeshC& mesh)
         } else if (is("*MORPH_VERTEX_LIST")) {
             std::vector<Vector3C> target;
             target.reserve(plausible(mesh.getVertexCount(), lines_->remaining(), 8));
-            cut = !readList(mesh.getVertexCount(), [&](std::string_view line) {
+            cut = !readList(mesh.getVertexCount(), [&](const AsxLineReaderC& line) {
                 float v[3] = {};
-                asxScanAfterKeyword(line).skipInt().read(v, 3);
+                AsxScanC(line.values()).skipInt().read(v, 3);
                 target.push_back(asxConvertAxes(v[0], v[1], v[2]));
             });
             mesh.morphTargets().push_back(std::move(target));

@@ -12,7 +12,7 @@ void AsxParserC::readMaterialList()
     while (nextLine()) {
         if (is("*MATERIAL_COUNT")) {
             int32_t count = 0;
-            asxScanAfterKeyword(lines_->line()).read(count);
+            AsxScanC(lines_->values()).read(count);
             if (readMaterials(count))
                 break;
         } else if (leavesBlock()) {
@@ -52,11 +52,11 @@ void AsxParserC::readMaterial(AsxMaterialC& material)
             material.setBitmapPath(path);
         } else if (is("*MATERIAL_SHINE")) {
             float shine = 0.0f;
-            if (asxScanAfterKeyword(lines_->line()).read(shine).count() == 1)
+            if (AsxScanC(lines_->values()).read(shine).count() == 1)
                 material.setShininess(shine);
         } else if (is("*MATERIAL_SHINESTRENGTH")) {
             float strength = 0.0f;
-            if (asxScanAfterKeyword(lines_->line()).read(strength).count() == 1) {
+            if (AsxScanC(lines_->values()).read(strength).count() == 1) {
                 strength = strength < 0.0f ? 0.0f : (strength > 1.0f ? 1.0f : strength);
                 const ColorC s = material.getSpecular();
                 material.setSpecular({s.r * strength, s.g * strength, s.b * strength, s.a * strength});
@@ -140,7 +140,7 @@ void AsxParserC::readCamera(GroupS* group)
                 else if (leavesBlock())
                     break;
                 float value = 0.0f;
-                if (set && asxScanAfterKeyword(lines_->line()).read(value).count() == 1)
+                if (set && AsxScanC(lines_->values()).read(value).count() == 1)
                     (camera.get()->*set)(value);
             }
         } else if (is("*CUSTOM_ATTRIBUTES")) {
@@ -202,7 +202,7 @@ void AsxParserC::readLight()
             while (nextLine()) {
                 if (is("*TM_POS")) {
                     float v[3] = {};
-                    asxScanAfterKeyword(lines_->line()).read(v, 3);
+                    AsxScanC(lines_->values()).read(v, 3);
                     position = asxConvertAxes(v[0], v[1], v[2]);
                 } else if (is("*NODE_NAME")) {
                     target = asxContains(lines_->quoted(), ".Target");
@@ -229,12 +229,12 @@ void AsxParserC::readLightSettings(AsxLightC& light)
     while (nextLine()) {
         if (is("*LIGHT_COLOR")) {
             float c[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            asxScanAfterKeyword(lines_->line()).read(c, 3);
+            AsxScanC(lines_->values()).read(c, 3);
             if (ParameterC* param = gizmo ? gizmo->getParam(LIGHT_PARAM_DIFFUSE) : nullptr)
                 param->setValueFloats(0, c);
         } else if (is("*LIGHT_INTENS")) {
             float intensity = 0.0f;
-            if (asxScanAfterKeyword(lines_->line()).read(intensity).count() == 1)
+            if (AsxScanC(lines_->values()).read(intensity).count() == 1)
                 if (ParameterC* param = gizmo ? gizmo->getParam(LIGHT_PARAM_INTENSITY) : nullptr)
                     param->setValueFloats(0, &intensity);
         } else if (is("*CUSTOM_ATTRIBUTES")) {

@@ -21,10 +21,23 @@ void setShape(AsxKeyC& key, int32_t time, const float* shape)
     key.setEaseOut(shape[4]);
 }
 
+// Exports write keys in time order; the sort is stable, so a track read in
+// order is left as it is and spared the sort's buffer and moves.
+void sortIfOutOfOrder(AsxTrackC& track)
+{
+    const int count = track.getKeyCount();
+    for (int i = 1; i < count; ++i) {
+        if (track.getKey(i)->getTime() < track.getKey(i - 1)->getTime()) {
+            track.sortKeys();
+            return;
+        }
+    }
+}
+
 template <class Track>
 void prepare(Track& track)
 {
-    track.sortKeys();
+    sortIfOutOfOrder(track);
     track.prepareTangents();
 }
 
@@ -49,7 +62,7 @@ AsxPoint3TrackC* AsxParserC::readPoint3Track(KeyRuleE rule)
         }
         int32_t time = 0;
         float v[8] = {};
-        AsxScanC scan = asxScanAfterKeyword(lines_->line());
+        AsxScanC scan = AsxScanC(lines_->values());
         scan.read(time).read(v, full ? 8 : 3);
         AsxPoint3KeyC* key = track ? track->appendKey() : nullptr;
         if (!key)
@@ -77,7 +90,7 @@ AsxFloatTrackC* AsxParserC::readFloatTrack()
         }
         int32_t time = 0;
         float v[6] = {};
-        AsxScanC scan = asxScanAfterKeyword(lines_->line());
+        AsxScanC scan = AsxScanC(lines_->values());
         scan.read(time).read(v, full ? 6 : 1);
         AsxFloatKeyC* key = track ? track->appendKey() : nullptr;
         if (!key)
@@ -103,7 +116,7 @@ AsxRotTrackC* AsxParserC::readRotationTrack()
         }
         int32_t time = 0;
         float v[9] = {};
-        AsxScanC scan = asxScanAfterKeyword(lines_->line());
+        AsxScanC scan = AsxScanC(lines_->values());
         scan.read(time).read(v, 9);
         AsxRotKeyC* key = track ? track->appendKey() : nullptr;
         if (!key)
@@ -116,7 +129,7 @@ AsxRotTrackC* AsxParserC::readRotationTrack()
     }
     if (!track)
         return nullptr;
-    track->sortKeys();
+    sortIfOutOfOrder(*track);
     track->prepareKeys(true);
     return track.release();
 }
@@ -133,7 +146,7 @@ void AsxParserC::readScaleTracks(AsxMeshC& mesh)
         }
         int32_t time = 0;
         float v[12] = {};
-        AsxScanC scan = asxScanAfterKeyword(lines_->line());
+        AsxScanC scan = AsxScanC(lines_->values());
         scan.read(time).read(v, 12);
         const bool linear = scan.count() < FULL_SCALE;
         if (AsxPoint3KeyC* key = scale ? scale->appendKey() : nullptr) {
@@ -153,7 +166,7 @@ void AsxParserC::readScaleTracks(AsxMeshC& mesh)
     if (scale)
         prepare(*scale);
     if (axis) {
-        axis->sortKeys();
+        sortIfOutOfOrder(*axis);
         axis->prepareKeys(false);
     }
     mesh.setScaleTrack(scale.release());

@@ -157,6 +157,46 @@ TEST(AsxScan, DecimalsAsTheLibraryReadsThem)
         ASSERT_EQ(AsxScanC(number).read(parsed).count(), 1) << number;
         ASSERT_EQ(parsed, std::strtof(number, nullptr)) << number;
     }
+    // Around the quick path's limits: nine digits, a mantissa of 2^24, digits
+    // that would overflow it; each followed by a second value that must
+    // still be found where the first one ended.
+    for (const char* text : {"16777216", "16777217", "1.6777217", "999999999", "9999999999", "0000000000.5",
+                             "4294967296.5", "42949672.965", "5.", ".5", "00.000000001", "123456789.0"}) {
+        float values[2] = {};
+        const std::string line = std::string(text) + " 7";
+        ASSERT_EQ(AsxScanC(line).read(values, 2).count(), 2) << text;
+        EXPECT_EQ(values[0], std::strtof(text, nullptr)) << text;
+        EXPECT_EQ(values[1], 7.0f) << text;
+    }
+}
+
+// Line ends and keyword ends are found several bytes at a time: every end
+// byte at every place in a word, and bytes that look like ends to a word's
+// arithmetic (0x01 beside a NUL, bytes from 0x80).
+TEST(AsxLines, EndsAtEveryOffset)
+{
+    for (size_t offset = 0; offset < 20; ++offset) {
+        const std::string head(offset, 'x');
+        const std::vector<LineCase> cases = {
+            {"lf", head + "\nab", {head + "\n", "ab"}},
+            {"cr", head + "\rab", {head + "\r", "ab"}},
+            {"crlf", head + "\r\nab", {head + "\r", "\nab"}},
+            {"nul", head + std::string("\0\x01\r\x01", 4) + "\nab", {head, "\x01\n", "ab"}},
+            {"high bytes", head + "\x80\xff\x01\x7f\nab", {head + "\x80\xff\x01\x7f\n", "ab"}},
+        };
+        for (const LineCase& c : cases)
+            EXPECT_EQ(linesOf(c.text), c.lines) << c.name << " at " << offset;
+
+        // Control characters other than spaces belong to the keyword.
+        for (const char* tail : {" v", "\tv", "\x01v", "\x80v", "{"}) {
+            const std::string line = "\t" + head + "*K" + tail + "\n";
+            AsxLineReaderC reader(line);
+            ASSERT_TRUE(reader.readLine());
+            const bool space = tail[0] == ' ' || tail[0] == '\t';
+            EXPECT_EQ(reader.keyword(), head + "*K" + (space ? "" : std::string(tail))) << offset << tail;
+            EXPECT_EQ(reader.values(), space ? std::string(tail) + "\n" : "\n") << offset << tail;
+        }
+    }
 }
 
 } // namespace

@@ -84,7 +84,115 @@ open(sys.argv[1], "wb").write(png)
 PY
 }
 
+# A cube of side 20 far from the origin, without a camera; its wires red.
+write_offset_cube() {
+  python3 - "$1" <<'PY'
+import sys
+corners = [(x, y, z) for z in (0, 20) for y in (0, 20) for x in (0, 20)]
+faces = [(0, 2, 3), (0, 3, 1), (4, 5, 7), (4, 7, 6), (0, 1, 5), (0, 5, 4),
+         (1, 3, 7), (1, 7, 5), (3, 2, 6), (3, 6, 7), (2, 0, 4), (2, 4, 6)]
+text = "*3DSMAX_ASCIIEXPORT\t200\n*GEOMOBJECT {\n\t*NODE_NAME \"Cube\"\n"
+text += "\t*NODE_TM {\n\t\t*NODE_NAME \"Cube\"\n\t\t*TM_POS 0 0 0\n\t\t*TM_SCALE 1 1 1\n\t}\n"
+text += "\t*MESH {\n\t\t*MESH_NUMVERTEX 8\n\t\t*MESH_NUMFACES 12\n\t\t*MESH_VERTEX_LIST {\n"
+for i, (x, y, z) in enumerate(corners):
+    text += "\t\t\t*MESH_VERTEX %d %d %d %d\n" % (i, x + 900, y - 400, z + 300)
+text += "\t\t}\n\t\t*MESH_FACE_LIST {\n"
+for i, (a, b, c) in enumerate(faces):
+    text += "\t\t\t*MESH_FACE %d: A: %d B: %d C: %d\n" % (i, a, b, c)
+text += "\t\t}\n\t}\n\t*WIREFRAME_COLOR 1 0 0\n}\n"
+open(sys.argv[1], "w").write(text)
+PY
+}
+
+# Prints the box "left top right bottom" of the pixels that differ from the
+# picture's corner (the background), or "none", then the picture's size.
+drawn_box() {
+  python3 - "$1" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+pos, idat = 8, b""
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+    elif kind == b"IDAT":
+        idat += body
+assert depth == 8 and colour == 6, (depth, colour)
+raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
+for y in range(height):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for x in range(stride):
+        a = line[x - 4] if x >= 4 else 0
+        b, c = previous[x], previous[x - 4] if x >= 4 else 0
+        p = a + b - c
+        best = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)
+        line[x] = (line[x] + [0, a, b, (a + b) // 2, best][kind]) & 255
+    rows.append(line)
+    previous = line
+background = bytes(rows[0][0:4])
+xs, ys = [], []
+for y, line in enumerate(rows):
+    for x in range(width):
+        if bytes(line[x * 4:x * 4 + 4]) != background:
+            xs.append(x)
+            ys.append(y)
+print("%d %d %d %d %d %d" % (min(xs), min(ys), max(xs), max(ys), width, height) if xs else "none")
+PY
+}
+
 case $case_name in
+  render_default_camera)
+    # A default camera finds the cube wherever it is and shows all of it.
+    write_offset_cube "$work/cube.ase"
+    run import-scene "$work/cube.ase" --render "$work/cube.png" --size 320x200
+    expect_status 0
+    expect_stdout "cameras (0):"
+    expect_stdout "rendered 320x200 at scene tick 0 through a default camera: $work/cube.png"
+    read -r left top right bottom width height <<<"$(drawn_box "$work/cube.png")"
+    [[ $width -eq 320 && $height -eq 200 ]] || fail "picture of ${width}x$height"
+    [[ -n $bottom ]] || fail "nothing drawn"
+    (( left > 0 && top > 0 && right < width - 1 && bottom < height - 1 )) ||
+      fail "the cube ($left $top $right $bottom) touches the picture's edge"
+    (( right - left > width / 8 && bottom - top > height / 8 )) || fail "the cube ($left $top $right $bottom) is tiny"
+    (( (left + right) / 2 > width / 4 && (left + right) / 2 < width * 3 / 4 )) || fail "the cube is off centre"
+    # The default camera is the preview's, not the scene's.
+    run import-scene --json "$work/cube.ase" --render "$work/cube.png" --mode 1
+    expect_status 0
+    python3 - "$work/out" "$work/cube.png" <<'PY' || fail "the JSON is not the scene's and the picture's"
+import json, sys
+out = json.load(open(sys.argv[1]))
+assert out["scene"]["cameras"] == []
+assert out["render"] == {"path": sys.argv[2], "through": "a default camera"}, out["render"]
+PY
+    ;;
+  render_camera)
+    # Through the scene's own camera, at the tick --at gives: the cube turns.
+    run import-scene "$scenes/TargetCameraAnim.ase" --render "$work/camera.png"
+    expect_status 0
+    expect_stdout 'through camera "Camera01"'
+    [[ $(drawn_box "$work/camera.png") != none ]] || fail "nothing drawn through the camera"
+    run import-scene "$scenes/RotatingCube.ASE" --render "$work/cube0.png" --mode "wireframe (WIRECOLOR)"
+    expect_status 0
+    run import-scene "$scenes/RotatingCube.ASE" --render "$work/cube.png" --at 4000 --mode "Wireframe (wirecolor)"
+    expect_status 0
+    expect_stdout "rendered 640x480 at scene tick 4000"
+    cmp -s "$work/cube0.png" "$work/cube.png" && fail "the picture at tick 4000 is that of tick 0"
+    ;;
+  render_errors)
+    run import-scene "$scenes/RotatingCube.ASE" --render "$work/x.png" --size 640
+    expect_status 1
+    expect_stderr "--size wants WIDTHxHEIGHT"
+    run import-scene "$scenes/RotatingCube.ASE" --render "$work/x.png" --mode Wireframe
+    expect_status 1
+    expect_stderr "no render mode 'Wireframe'"
+    # What was read is printed even when the picture cannot be written.
+    run import-scene "$scenes/RotatingCube.ASE" --render "$work/no/such/folder/x.png"
+    expect_status 4
+    expect_stdout "1 meshes"
+    expect_stderr "cannot render"
+    ;;
   outline)
     run import-scene "$scenes/ThreeCubesGreen.ASE"
     expect_status 0
@@ -172,6 +280,8 @@ PY
     expect_status 0
     expect_stdout "--json"
     expect_stdout "--at"
+    expect_stdout "--render"
+    expect_stdout "Exit code 3"
     run --help
     expect_stdout "import-scene"
     expect_stdout "--reload-attributes"

@@ -17,6 +17,7 @@
 #include "tools/corvalux/document_json.h"
 #include "tools/corvalux/project_import_host.h"
 #include "tools/corvalux/scene_json.h"
+#include "tools/corvalux/scene_preview.h"
 
 namespace {
 
@@ -89,8 +90,50 @@ void printScene(const std::string& path, const Json& scene, const std::vector<st
         std::printf("  %s\n", documentTextToUtf8(warning).c_str());
 }
 
-int runImportScene(const std::string& path, bool asJson, std::optional<int32_t> tick)
+// Exit codes besides 0.
+constexpr int EXIT_BAD_OPTION = 1;
+constexpr int EXIT_CANNOT_OPEN = 3;
+constexpr int EXIT_CANNOT_RENDER = 4;
+
+struct ImportSceneOptionsS {
+    std::string path;
+    bool asJson = false;
+    std::optional<int32_t> tick;
+    std::string render;
+    std::string size = "640x480";
+    std::string mode = "Wireframe (colored)";
+};
+
+// "WxH" with both sides positive.
+bool parsePictureSize(const std::string& text, int& width, int& height)
 {
+    char separator = 0;
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) == 3 &&
+           (separator == 'x' || separator == 'X') && width > 0 && height > 0;
+}
+
+int runImportScene(const ImportSceneOptionsS& options)
+{
+    const std::string& path = options.path;
+    const bool asJson = options.asJson;
+    const std::optional<int32_t> tick = options.tick;
+    ScenePreviewS preview;
+    if (!options.render.empty()) {
+        preview.out = options.render;
+        preview.sceneTick = tick.value_or(0);
+        preview.mode = scenePreviewMode(options.mode);
+        if (!parsePictureSize(options.size, preview.width, preview.height)) {
+            std::fprintf(stderr, "corvalux import-scene: --size wants WIDTHxHEIGHT, such as 800x600, not '%s'\n",
+                         options.size.c_str());
+            return EXIT_BAD_OPTION;
+        }
+        if (preview.mode < 0) {
+            std::fprintf(stderr, "corvalux import-scene: no render mode '%s'\n", options.mode.c_str());
+            return EXIT_BAD_OPTION;
+        }
+    }
+
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
     DocumentC document;
@@ -104,7 +147,7 @@ int runImportScene(const std::string& path, bool asJson, std::optional<int32_t> 
     AsxParserC parser;
     if (!parser.parse(path.c_str(), &host)) {
         std::fprintf(stderr, "corvalux import-scene: cannot open '%s'\n", path.c_str());
-        return 3;
+        return EXIT_CANNOT_OPEN;
     }
     auto* scene = new AsxSceneC;
     AsxSceneContentS content;
@@ -118,26 +161,43 @@ int runImportScene(const std::string& path, bool asJson, std::optional<int32_t> 
     scene->setFileName(path);
     scene->assignNodeIndices();
     // The scene comes after the pictures it brought, as a build lists them.
-    if (!document.files->addFile(scene)) {
+    FileHandleC* sceneFile = document.files->addFile(scene);
+    if (!sceneFile) {
         scene->release();
         std::fprintf(stderr, "corvalux import-scene: out of memory\n");
         return 1;
     }
 
+    // Described before the picture is drawn: a default camera is no part of
+    // what the file holds.
     const Json sceneJson = importedSceneJson(document, *scene);
+    const Json atJson = tick ? sceneAtJson(scene, *tick, 0) : Json();
     Json warnings = Json::array();
     for (const std::string& warning : parser.warnings())
         warnings.push_back(textJson(warning));
+    std::string renderError;
+    const std::string shown =
+        preview.out.empty() ? std::string() : renderScenePreview(*document.files, *sceneFile, *scene, preview,
+                                                                 renderError);
     if (asJson) {
         Json json = {{"path", path}, {"warnings", warnings}, {"scene", sceneJson}};
         if (tick)
-            json["at"] = sceneAtJson(scene, *tick, 0);
+            json["at"] = atJson;
+        if (!shown.empty())
+            json["render"] = {{"path", preview.out}, {"through", textJson(shown)}};
         std::printf("%s\n", json.dump(2, ' ', false, Json::error_handler_t::replace).c_str());
-        return 0;
+    } else {
+        printScene(path, sceneJson, parser.warnings());
+        if (tick)
+            std::printf("at scene tick %d: %s\n", *tick, printed(atJson).c_str());
+        if (!shown.empty())
+            std::printf("rendered %dx%d at scene tick %d through %s: %s\n", preview.width, preview.height,
+                        preview.sceneTick, documentTextToUtf8(shown).c_str(), preview.out.c_str());
     }
-    printScene(path, sceneJson, parser.warnings());
-    if (tick)
-        std::printf("at scene tick %d: %s\n", *tick, printed(sceneAtJson(scene, *tick, 0)).c_str());
+    if (!preview.out.empty() && shown.empty()) {
+        std::fprintf(stderr, "corvalux import-scene: cannot render: %s\n", renderError.c_str());
+        return EXIT_CANNOT_RENDER;
+    }
     return 0;
 }
 
@@ -147,17 +207,28 @@ void addImportSceneCommand(CLI::App& app, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "import-scene", "Parse a scene text file (.asx, or a 3D Studio ASCII export .ase) as an import does and print "
-                        "what was read: counts, the node tree, cameras, lights, materials, tracks and the warnings. "
-                        "Exit code 3 when the file cannot be opened");
-    static std::string path;
-    static bool asJson = false;
-    static std::optional<int32_t> tick;
-    command->add_option("FILE", path, "Scene file to parse")->required();
-    command->add_flag("--json", asJson,
+                        "what was read: counts, the node tree, cameras, lights, materials, tracks and the warnings; "
+                        "with --render also draw it into a PNG. Exit code 3 when the file cannot be opened, 4 when "
+                        "the picture cannot be made (no headless OpenGL, a PNG that cannot be written), 1 for a bad "
+                        "--size or --mode");
+    static ImportSceneOptionsS options;
+    command->add_option("FILE", options.path, "Scene file to parse")->required();
+    command->add_flag("--json", options.asJson,
                       "Print {\"path\", \"warnings\", \"scene\"}, the scene in the shape of a scene file's \"scene\" "
-                      "in `corvalux dump --json`");
-    command->add_option("--at", tick,
+                      "in `corvalux dump --json` (and \"render\" with --render)");
+    command->add_option("--at", options.tick,
                         "Also give the cameras, meshes, lights and materials evaluated at this scene tick (\"at\" "
-                        "with --json)");
-    command->callback([&exitCode] { exitCode = runImportScene(path, asJson, tick); });
+                        "with --json); the tick --render draws (default 0)");
+    command->add_option("--render", options.render,
+                        "Draw the scene headless through a \"ZED Azerer\" effect filling the picture and write it to "
+                        "this PNG: through the scene's first camera, or, without one, through a default camera that "
+                        "looks at the centre of the scene's bounds from above, front and right and fits them into "
+                        "view");
+    command->add_option("--size", options.size, "Picture size WIDTHxHEIGHT for --render (default 640x480)");
+    command->add_option("--mode", options.mode,
+                        "Render mode for --render, by name or number: \"Wireframe (colored)\" (0, the default: "
+                        "every mesh shows), \"Wireframe (wirecolor)\", \"Wireframe (fill+wirecolor)\", \"Material\", "
+                        "\"Cartoon\", \"Flat\", \"Material+Vertex Color\", \"Vertex Color\", \"Vertex Arrays\" (8). "
+                        "The filled modes draw nothing of a scene without materials");
+    command->callback([&exitCode] { exitCode = runImportScene(options); });
 }
