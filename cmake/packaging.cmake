@@ -21,13 +21,15 @@ set(CPACK_PACKAGE_NAME zentavox)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ZX_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo Zentavox and the Corvalux document tools")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Zentavox is a real-time demo made with the Corvalux demo-authoring system: \
-3D scenes and effects drawn with OpenGL in time with its music. The player \
-carries the demo and its soundtrack, plays it in a window or full screen, \
-and renders it without a display to a video or to PNG pictures.\n\
-The package also holds corvalux, a command-line tool that inspects, builds \
-and renders Corvalux documents.")
+# Wrapped as Debian wants a description: lines of at most 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION [[
+Zentavox is a real-time demo made with the Corvalux demo-authoring system:
+3D scenes and effects drawn with OpenGL in time with its music. The player
+carries the demo and its soundtrack, plays it in a window or full screen,
+and renders it without a display to a video or to PNG pictures.
+
+The package also holds corvalux, a command-line tool that inspects, builds
+and renders Corvalux documents.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
