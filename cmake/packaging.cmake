@@ -5,12 +5,6 @@
 # The player carries its demo as resources, so the installed tree needs no
 # data files; plug-in modules are the user's own and none are installed.
 
-# Installed directories are world-readable whatever the umask of the build
-# (the installs here and the one CPack runs for the package).
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-
 add_subdirectory(packaging)
 
 set(ZX_PACKAGE_MAINTAINER "Zentavox developers <zentavox@example.org>"
@@ -32,6 +26,7 @@ The package also holds corvalux, a command-line tool that inspects, builds
 and renders Corvalux documents.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/package_permissions.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -151,7 +151,8 @@ check_deb() {
     { echo "dpkg-shlibdeps or file not found"; exit 77; }
   rm -rf "$work"
   mkdir -p "$work"
-  cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake" >"$work/log" 2>&1 ||
+  # Made under a private umask: what dpkg installs must still be readable by all.
+  (umask 077 && cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake") >"$work/log" 2>&1 ||
     { cat "$work/log" >&2; fail "cpack failed"; }
   local debs=("$work"/*.deb)
   ((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made ${#debs[@]} packages"
@@ -179,6 +180,9 @@ check_deb() {
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | LC_ALL=C sort >"$work/files"
   diff -u <(expected_files) "$work/files" >&2 || fail "the package's files differ from the expected ones"
   dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u | grep -qvx root/root && fail "files not owned by root"
+  dpkg-deb -c "$deb" | awk '$1 != "drwxr-xr-x" && $1 != "-rw-r--r--" && !($1 == "-rwxr-xr-x" && $6 ~ /^\.\/usr\/bin\//)' \
+    >"$work/modes"
+  [[ ! -s "$work/modes" ]] || { cat "$work/modes" >&2; fail "entries with unexpected modes"; }
   dpkg-deb -x "$deb" "$work/root"
   local program
   for program in zentavox corvalux; do
