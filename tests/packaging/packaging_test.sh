@@ -125,9 +125,9 @@ check_in_manual() {
 
 check_manuals() {
   local source=$1 zentavox=$2 corvalux=$3
-  local work
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  manuals_work=$(mktemp -d)
+  trap 'rm -rf "$manuals_work"' EXIT
+  local work=$manuals_work
   local zentavox_page=$source/packaging/man/zentavox.6 corvalux_page=$source/packaging/man/corvalux.1
   "$zentavox" --help >"$work/help" || fail "zentavox --help failed"
   check_in_manual "$zentavox_page" "$work/help" zentavox
