@@ -48,7 +48,7 @@ check_install_tree() {
   local build=$1 work=$2/install_tree
   rm -rf "$work"
   mkdir -p "$work"
-  DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "cmake --install failed"; }
+  DESTDIR=$work/stage "${CMAKE:-cmake}" --install "$build" --prefix /usr >"$work/log" 2>&1 || { cat "$work/log" >&2; fail "cmake --install failed"; }
   local usr=$work/stage/usr
   (cd "$usr" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$work/files"
   diff -u <(expected_files) "$work/files" >&2 || fail "the installed files differ from the expected ones"
@@ -152,7 +152,7 @@ check_deb() {
   rm -rf "$work"
   mkdir -p "$work"
   # Made under a private umask: what dpkg installs must still be readable by all.
-  (umask 077 && cpack -G DEB -B "$work" --config "$build/CPackConfig.cmake") >"$work/log" 2>&1 ||
+  (umask 077 && "${CPACK:-cpack}" -G DEB -B "$work" --config "$build/CPackConfig.cmake") >"$work/log" 2>&1 ||
     { cat "$work/log" >&2; fail "cpack failed"; }
   local debs=("$work"/*.deb)
   ((${#debs[@]} == 1)) && [[ -f "${debs[0]}" ]] || fail "cpack made ${#debs[@]} packages"
