@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing or playing needs,
-# skipping those already installed. Usage: install-deps.sh build|test|play|video
+# skipping those already installed.
+# Usage: install-deps.sh build|test|play|video|package
 set -euo pipefail
 
 build_packages=(
@@ -10,7 +11,11 @@ build_packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   lame sox
 )
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool)
+# The packaging tests build the Debian package and check the manual pages
+# and the desktop entry.
+package_packages=(dpkg-dev file)
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
+               "${package_packages[@]}" desktop-file-utils groff-base)
 video_packages=(ffmpeg)
 
 wanted=("${build_packages[@]}")
@@ -19,6 +24,7 @@ for group in "$@"; do
     build|play) ;;
     test) wanted+=("${test_packages[@]}") ;;
     video) wanted+=("${video_packages[@]}") ;;
+    package) wanted+=("${package_packages[@]}") ;;
     *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
   esac
 done
