@@ -8,7 +8,7 @@ build_packages=(
   libcli11-dev nlohmann-json3-dev
   libsdl2-dev libmpg123-dev libjpeg-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
-  lame sox
+  lame sox python3
 )
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool)
 video_packages=(ffmpeg)
