@@ -383,7 +383,7 @@ def make_tunnel():
             a, b = r * row + s, r * row + s + 1
             c, d = b + row, a + row
             # Seen from inside the tube, so the normals point at its axis.
-            quad(mesh, a, d, c, b, 1, tex=(a, d, c, b))
+            quad(mesh, a, b, c, d, 1, tex=(a, b, c, d))
     # The camera: keys every half second along the axis, looking ahead,
     # rolling one way and the other on the bars.
     positions, targets, rolls = [], [], []
@@ -456,8 +456,11 @@ def make_knot():
     for k in range(seconds + 1):
         a = k * 2 * math.pi / 16.0
         positions.append((k * TICKS_PER_SECOND, (120.0 * math.sin(a), 35.0 * math.sin(a * 0.5) + 10, 120.0 * math.cos(a))))
-    asx.camera("Orbit", positions[0][1], (0, 0, 0), 0.9, 20.0, 400.0, positions=positions)
-    asx.light("Key", (120, 140, 160), (1.0, 0.95, 0.9), 1.0)
+    asx.camera("Orbit", positions[0][1], (0, 0, 0), 0.9, 70.0, 2000.0, positions=positions)
+    # The key light rides above the camera, so the knot is lit from the
+    # front however the orbit turns.
+    key = [(t, add(p, (0, 90, 0))) for t, p in positions]
+    asx.light("Key", key[0][1], (1.0, 0.95, 0.9), 1.0, key)
     rim = [(k * TICKS_PER_SECOND, (150.0 * math.cos(k * 0.7), -60.0, 150.0 * math.sin(k * 0.7))) for k in range(seconds + 1)]
     asx.light("Rim", rim[0][1], (0.3, 0.5, 1.0), 1.0, rim)
     return asx
@@ -465,7 +468,7 @@ def make_knot():
 
 # --- city -----------------------------------------------------------------
 
-CITY_SECONDS = 16
+CITY_SECONDS = 24
 
 
 def make_city():
@@ -519,22 +522,28 @@ def make_city():
     ])
     asx.geom("Ground", ground, material=1, wire=(0.5, 0.2, 0.9))
     asx.geom("Towers", towers, material=0, wire=(0.2, 0.9, 1.0))
-    # Two sweeps of eight seconds: low along an avenue, then a climbing turn.
+    # Three sweeps of eight seconds: a high turn looking down (the city in
+    # wireframe), low along an avenue, then a climbing turn.
     positions, targets, rolls = [], [], []
     for k in range(CITY_SECONDS * 2 + 1):
         s = k / 2.0
         t = k * TICKS_PER_SECOND // 2
         if s <= 8:
-            u = s / 8.0
+            a = s / 8.0 * math.pi * 0.9 + 0.6
+            positions.append((t, (360 * math.cos(a), 300 - 120 * s / 8.0, 360 * math.sin(a))))
+            targets.append((t, (40 * math.sin(s), 0, 40 * math.cos(s))))
+            rolls.append((t, 0.2 * math.sin(s * 0.7)))
+        elif s <= 16:
+            u = (s - 8) / 8.0
             positions.append((t, (-260 + 520 * u, 38 + 10 * math.sin(u * 6), 60 * math.sin(u * 3.0) + 17)))
             targets.append((t, (-60 + 520 * u, 20, 80 * math.sin(u * 3.0 + 0.6) + 17)))
             rolls.append((t, 0.3 * math.cos(u * 6)))
         else:
-            a = (s - 8) / 8.0 * math.pi * 1.2
-            r = 330 - 80 * (s - 8) / 8.0
-            positions.append((t, (r * math.cos(a), 90 + 120 * (s - 8) / 8.0, r * math.sin(a))))
+            a = (s - 16) / 8.0 * math.pi * 1.2
+            r = 330 - 80 * (s - 16) / 8.0
+            positions.append((t, (r * math.cos(a), 90 + 120 * (s - 16) / 8.0, r * math.sin(a))))
             targets.append((t, (0, 0, 0)))
-            rolls.append((t, -0.35 * math.sin((s - 8) * 0.8)))
+            rolls.append((t, -0.35 * math.sin((s - 16) * 0.8)))
     asx.camera("Sweep", positions[0][1], targets[0][1], 1.2, 4.0, 900.0, positions, targets, rolls)
     asx.light("Sun", (300, 400, 200), (1.0, 0.8, 0.9), 1.0)
     asx.light("Neon", (0, 60, 0), (0.3, 0.9, 1.0), 1.0,
