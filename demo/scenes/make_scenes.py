@@ -12,7 +12,9 @@ the part is 4800 scene ticks when the effect's "FPS" is 30):
                 roll, three coloured lights riding ahead of it
     knot.asx    a (2,3) torus knot spinning, an orbiting camera, two lights
     city.asx    a grid of towers with vertex colours on a textured ground,
-                a camera sweeping over it with a moving target and banking
+                cut by an avenue; a camera that turns high above it, flies
+                down the avenue and climbs away, with a moving target and
+                banking
     morph.asx   a sphere morphing into a star and a blossom, lit
     glow.asx    billboard glows around it with custom attributes keyed on
                 the beat, a field of stars and two particle streams; the
@@ -479,8 +481,8 @@ def make_city():
     origin = -(grid - 1) * pitch / 2.0
     for gx in range(grid):
         for gz in range(grid):
-            if (gx + gz * 3) % 7 == 3:
-                continue  # a few empty lots
+            if gz in (6, 7) or (gx + gz * 3) % 7 == 3:
+                continue  # the avenue along x, and a few empty lots
             h = 18.0 + 90.0 * rnd.next() ** 2.2
             w = half * rnd.range(0.7, 1.0)
             cx, cz = origin + gx * pitch, origin + gz * pitch
@@ -535,8 +537,8 @@ def make_city():
             rolls.append((t, 0.2 * math.sin(s * 0.7)))
         elif s <= 16:
             u = (s - 8) / 8.0
-            positions.append((t, (-260 + 520 * u, 38 + 10 * math.sin(u * 6), 60 * math.sin(u * 3.0) + 17)))
-            targets.append((t, (-60 + 520 * u, 20, 80 * math.sin(u * 3.0 + 0.6) + 17)))
+            positions.append((t, (-300 + 480 * u, 34 + 10 * math.sin(u * 6), 14 * math.sin(u * 5.0))))
+            targets.append((t, (-100 + 480 * u, 24, 22 * math.sin(u * 5.0 + 0.8))))
             rolls.append((t, 0.3 * math.cos(u * 6)))
         else:
             a = (s - 16) / 8.0 * math.pi * 1.2
