@@ -9,7 +9,7 @@ build_packages=(
   libcli11-dev nlohmann-json3-dev
   libsdl2-dev libmpg123-dev libjpeg-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
-  lame sox
+  lame sox python3
 )
 # The packaging tests build the Debian package and check the manual pages
 # and the desktop entry.

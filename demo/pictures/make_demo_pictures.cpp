@@ -19,6 +19,8 @@
 //                 picture about its centre turns the line about its top end
 //                 (alpha from PNG)
 //   scroll1-4.png grey text on black, the scroller in four pieces ((r+g+b)/3)
+//   grid.jpg      a neon grid tile that repeats seamlessly, the texture of the
+//                 3D tunnel and the city's ground (no alpha)
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstddef>
 #include <cstdio>
@@ -394,6 +396,29 @@ PictureS line()
     return picture;
 }
 
+// Glowing lines on the tile's edges (so neighbours share them) and a fainter
+// one across the middle, on a dark violet that brightens towards the lines.
+PictureS grid()
+{
+    constexpr int N = 128;
+    PictureS picture(N, N, 3);
+    auto glow = [](double distance, double width) { return std::exp(-distance * distance / (width * width)); };
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            // Distance to the nearest edge line, wrapping round the tile.
+            const double dx = std::min(x + 0.5, N - x - 0.5), dy = std::min(y + 0.5, N - y - 0.5);
+            const double mx = std::abs(x + 0.5 - N / 2.0), my = std::abs(y + 0.5 - N / 2.0);
+            const double edge = std::max(glow(dx, 2.2), glow(dy, 2.2));
+            const double halo = std::max(glow(dx, 14.0), glow(dy, 14.0));
+            const double middle = std::max(glow(mx, 1.2), glow(my, 1.2)) * 0.45;
+            uint8_t* p = picture.at(x, y);
+            p[0] = byte(22 + 230 * edge + 60 * halo + 120 * middle);
+            p[1] = byte(6 + 120 * edge * edge + 10 * halo + 200 * middle);
+            p[2] = byte(40 + 215 * edge + 90 * halo + 255 * middle);
+        }
+    return picture;
+}
+
 // One piece of the scroller: up to 21 characters of 2-unit cells, 256 wide.
 PictureS scroller(const std::string& text)
 {
@@ -424,6 +449,8 @@ int main(int argc, char** argv)
     ok = writePng(dir + "logo.png", pictures[4]) && ok;
     ok = writePng(dir + "sun.png", pictures[5]) && ok;
     ok = writePng(dir + "line.png", pictures[6]) && ok;
+    PictureS tile = grid();
+    ok = writeJpeg(dir + "grid.jpg", tile, 92) && ok;
     // Pieces of 21 characters (252 of the 256 columns), which the project
     // places 252 columns apart so that the text runs on without a seam.
     const std::string message = "ZENTAVOX * A CORVALUX DEMO * 120 BPM * FIXED FUNCTION FOREVER * HELLO DEMO MAKERS * ";

@@ -454,11 +454,15 @@ PY
     expect_stdout '"className": "Pixel Copy"'
     ;;
   demo)
-    # The built-in demo's project builds, and a frame of each scene has
-    # something in it.
-    run build "$source_dir/demo/zentavox.json" -o "$work/demo.zvx"
+    # The built-in demo's project builds next to its pictures and the
+    # scenes its generator writes, and a frame of each part has something
+    # in it.
+    mkdir -p "$work/project"
+    cp -r "$source_dir/demo/zentavox.json" "$source_dir/demo/assets" "$work/project/"
+    python3 "$source_dir/demo/scenes/make_scenes.py" "$work/project/scenes" || fail "the scene generator failed"
+    run build "$work/project/zentavox.json" -o "$work/demo.zvx"
     expect_status 0
-    for beat in 10 24 56 70; do
+    for beat in 10 24 56 70 90 100 120 140 170 200; do
       run render "$work/demo.zvx" --tick $((beat * 1024)) --size 160x120 -o "$work/beat$beat.png"
       expect_status 0
       # A frame of one colour compresses to a few hundred bytes.
