@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "asx/effect/asx_player.h"
 #include "asx/importer/asx_scene.h"
+#include "asx/parser/scene_reader.h"
 #include "asx/scene/mesh.h"
+#include "asx/scene/node.h"
 #include "composition/composition.h"
 #include "composition/effect_layer.h"
 #include "document/chunk_writer.h"
@@ -13,6 +17,7 @@
 #include "document/file_list.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
+#include "platform/message_box.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/document_json.h"
 #include "tools/corvalux/project_builder.h"
@@ -220,6 +225,56 @@ TEST_F(ProjectSceneTest, ProblemsNameTheirPaths)
         ASSERT_FALSE(diagnostics.errors().empty());
         EXPECT_EQ(diagnostics.errors().front().path, c.path) << errors();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Keys of custom attributes are turned into the document's ticks: a scene
+// file built into a project at 30 beats a minute (512 ticks a second) keys
+// frame 30 of 30 a second at 512, and nothing warns that the timing is a
+// guess.
+TEST(ProjectSceneFileTiming, CustomAttributeKeysFollowTheProjectsTempo)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / "scene_file_timing";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "box.ase") << R"(*SCENE {
+	*SCENE_FRAMESPEED 30
+	*SCENE_TICKSPERFRAME 160
+}
+*GEOMOBJECT {
+	*NODE_NAME "Box"
+	*CUSTOM_ATTRIBUTES {
+		*CA_NAME "pulse" {
+			*CONTROL_FLOAT_LINEAR {
+				*CONTROL_FLOAT_KEY 4800 1
+			}
+		}
+	}
+}
+)";
+    asxSetSceneReader(asxReadSceneFile);
+    ClassRegistryC registry;
+    registerBuiltInClasses(registry);
+    DeviceContextC devices;
+    DocumentC document;
+    ProjectDiagnosticsC diagnostics;
+    CapturingMessageBoxSinkC boxes;
+    Json project;
+    ASSERT_TRUE(parseProjectText(R"({"beatsPerMinute": 30, "files": [{"path": "box.ase"}]})", project, diagnostics));
+    ASSERT_TRUE(buildProjectDocument(project, folder, registry, document, devices, diagnostics))
+        << (diagnostics.errors().empty() ? "" : diagnostics.errors()[0].path + ": " + diagnostics.errors()[0].message);
+    EXPECT_TRUE(boxes.boxes().empty());
+    const auto* scene = dynamic_cast<const AsxSceneC*>(document.files->getFile(0)->getImporter());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getNodeCount(), 1);
+    const AsxNodeC& box = *scene->getNode(0);
+    ASSERT_EQ(box.getAttributeCount(), 1);
+    ASSERT_NE(box.getAttribute(0)->getController(), nullptr);
+    EXPECT_EQ(box.getAttribute(0)->getController()->getKey(0)->getTime(), 512);
 }
 
 } // namespace

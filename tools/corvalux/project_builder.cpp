@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "asx/scene/scene_time_context.h"
 #include "composition/anim_key.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
+#include "composition/time_context.h"
 #include "composition/time_span.h"
 #include "document/document.h"
 #include "document/file_list.h"
@@ -88,6 +90,13 @@ public:
                                *document_.files, diagnostics_, sceneFiles);
         if (project.contains("scenes"))
             buildProjectScenes(project["scenes"], JsonPathC() / "scenes", context(diagnostics_), *document_.files);
+        // A scene file is imported for the project's 3D effects, which in a
+        // playing document hand it the document's timing before anything
+        // else: custom attributes are keyed in this project's ticks, and
+        // the parser need not warn that it is guessing them.
+        const CompositionC& composition = *document_.composition;
+        asxSetSceneTimeContext(TimeContextC(composition.getBeatsPerMinute(), composition.getSubdivisionsPerBeat(),
+                                            composition.getTimeParamA()));
         sceneFiles.importAll(diagnostics_);
         if (project.contains("templates"))
             readTemplates(project["templates"], JsonPathC() / "templates");
