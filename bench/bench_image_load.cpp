@@ -347,6 +347,9 @@ void BM_ImporterToLibraryRatio(benchmark::State& state)
     if (freshMemory)
         mallopt(M_MMAP_THRESHOLD, 128 * 1024 * 1024); // large: back to reuse for what follows
 }
-BENCHMARK(BM_ImporterToLibraryRatio)->ArgName("fresh_memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Fresh memory first, while the process's heap is still small: after the
+// reuse case the allocator holds freed blocks that the libraries' side
+// would get back.
+BENCHMARK(BM_ImporterToLibraryRatio)->ArgName("fresh_memory")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
