@@ -8,24 +8,10 @@ corvalux=$2
 zentavox=$3
 modules=$4
 work=$5/plugins_$case_name
-rm -rf "$work"
+source "$(dirname "$0")/../support/cli_case.sh"
 mkdir -p "$work/plugins"
-touch "$work/out" "$work/err"
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  echo "--- stdout" >&2; cat "$work/out" >&2
-  echo "--- stderr" >&2; cat "$work/err" >&2
-  exit 1
-}
-
-run() {
-  "$@" >"$work/out" 2>"$work/err"
-  status=$?
-}
-
-expect_status() { [[ $status -eq $1 ]] || fail "exit code $status, expected $1"; }
-expect_stderr() { grep -qF -- "$1" "$work/err" || fail "standard error lacks '$1'"; }
+run() { capture "$@"; }
 
 case $case_name in
   effect_from_module)

@@ -12,27 +12,9 @@ corvalux=$2
 work=$3/chunks_$case_name
 document=$4
 data_dir=$(cd "$(dirname "$0")/../data" && pwd)
-mkdir -p "$work"
+source "$(dirname "$0")/../support/cli_case.sh"
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  echo "--- stdout" >&2; cat "$work/out" >&2
-  echo "--- stderr" >&2; cat "$work/err" >&2
-  exit 1
-}
-
-run_chunks() {
-  "$corvalux" chunks "$@" >"$work/out" 2>"$work/err"
-  status=$?
-}
-
-expect_status() {
-  [[ $status -eq $1 ]] || fail "exit code $status, expected $1"
-}
-
-expect_stderr() {
-  grep -qF -- "$1" "$work/err" || fail "standard error lacks '$1'"
-}
+run_chunks() { capture "$corvalux" chunks "$@"; }
 
 # A little-endian 32-bit word as printf escapes.
 word() {

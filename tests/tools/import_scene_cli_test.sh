@@ -7,25 +7,9 @@ case_name=$1
 corvalux=$2
 work=$3/import_scene_$case_name
 scenes=$4
-rm -rf "$work"
-mkdir -p "$work"
-touch "$work/out" "$work/err"
+source "$(dirname "$0")/../support/cli_case.sh"
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  echo "--- stdout" >&2; cat "$work/out" >&2
-  echo "--- stderr" >&2; cat "$work/err" >&2
-  exit 1
-}
-
-run() {
-  "$corvalux" "$@" >"$work/out" 2>"$work/err"
-  status=$?
-}
-
-expect_status() { [[ $status -eq $1 ]] || fail "exit code $status, expected $1"; }
-expect_stdout() { grep -qF -- "$1" "$work/out" || fail "standard output lacks '$1'"; }
-expect_stderr() { grep -qF -- "$1" "$work/err" || fail "standard error lacks '$1'"; }
+run() { capture "$corvalux" "$@"; }
 
 # A square with a texture whose path names a Windows folder that does not
 # exist here; the picture is found by its name.
