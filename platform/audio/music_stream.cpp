@@ -78,13 +78,19 @@ double MusicStreamC::samplePositionMs()
     return clock_.samplePositionMs(now);
 }
 
+double MusicStreamC::latencyMs()
+{
+    std::lock_guard<std::mutex> guard(clockMutex_);
+    return clock_.queuedMs();
+}
+
 double MusicStreamC::rateCorrection()
 {
     std::lock_guard<std::mutex> guard(clockMutex_);
     return clock_.rateCorrection();
 }
 
-void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs)
+void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs, std::int64_t delayFrames)
 {
     const int decoded = decoder_.ended() ? 0 : decoder_.read(out, frames);
     if (decoded < frames)
@@ -92,7 +98,7 @@ void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs)
     applyPan(out, frames);
     nextFrame_ += frames;
     std::lock_guard<std::mutex> guard(clockMutex_);
-    clock_.onCallback(nextFrame_, nowNs);
+    clock_.onCallback(nextFrame_, nowNs, delayFrames + frames);
 }
 
 void MusicStreamC::applyPan(std::int16_t* out, int frames) const

@@ -50,13 +50,13 @@ void MusicClockC::restart(std::int64_t frame)
 
 void MusicClockC::stop() { running_ = false; }
 
-void MusicClockC::onCallback(std::int64_t endFrame, std::int64_t nowNs)
+void MusicClockC::onCallback(std::int64_t endFrame, std::int64_t nowNs, std::int64_t queuedFrames)
 {
     if (!running_)
         return;
     // The stream cannot have been heard before its start, however small the
     // first callbacks are against the device buffer.
-    const std::int64_t played = std::max(endFrame - latencyFrames_, startFrame_);
+    const std::int64_t played = std::max(endFrame - std::max<std::int64_t>(queuedFrames, 0), startFrame_);
     anchorNs_ = nowNs;
     anchorMs_ = framesToMs(played);
     handedMs_ = framesToMs(std::max(endFrame, played));

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The outside measurement, short: it must see a known delay (--audio-offset
+# 50 moves the sound 50 ± 2 ms earlier against the picture), and the output
+# that knows the server's latency must keep the sound on the picture at the
+# server's default and at a large latency.
+# Usage: av_offset_test.sh AV_OFFSET_PY BUILD_DIR
+set -euo pipefail
+script=$1 build=$2
+
+measure() {
+  local status=0
+  output=$(python3 "$script" --build "$build" --json "$@") || status=$?
+  if ((status == 77)); then
+    echo "skipped: $output"
+    exit 77
+  fi
+  ((status == 0)) || { echo "FAIL: av_offset.py $* exited with $status"; exit 1; }
+  echo "av_offset.py $*: $output" >&2
+}
+
+field() { python3 -c 'import json,sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
+
+# check NAME EXPRESSION: a Python expression over the figures.
+check() {
+  python3 -c "import sys; sys.exit(0 if ($2) else 1)" || { echo "FAIL: $1"; failed=1; }
+}
+
+failed=0
+measure --audio pulse
+plain=$output
+measure --audio pulse --audio-offset 50
+delayed=$output
+measure --audio pulse --server-latency-ms 200
+large=$output
+
+shift_ms=$(python3 -c "print($(field "$plain" meanMs) - $(field "$delayed" meanMs))")
+echo "--audio-offset 50 moved the offset by $shift_ms ms" >&2
+check "every click matched at the default latency" "$(field "$plain" clicks) >= 7"
+check "--audio-offset 50 moves the sound 50 ± 2 ms earlier, not $shift_ms" "abs($shift_ms - 50) <= 2"
+for run in plain large; do
+  figures=${!run}
+  check "$run: |mean| $(field "$figures" meanMs) ms within 5 ms" "abs($(field "$figures" meanMs)) <= 5"
+  check "$run: worst $(field "$figures" worstMs) ms within a frame (16.7 ms)" "$(field "$figures" worstMs) <= 16.7"
+done
+exit $failed
