@@ -9,7 +9,8 @@ each click is heard; a library preloaded into the player says when each
 white frame is shown (the buffer swap's return). Prints the offset of every
 click against its flash in milliseconds, positive when the sound comes after
 the picture: mean, spread (standard deviation), worst (largest absolute) and
-how many clicks were matched.
+how many clicks were matched; also the median, which a frame drawn late on
+a busy machine moves less than the mean.
 
     scripts/av_offset.py [--audio OUTPUT] [--audio-offset MS]
                          [--server-latency-ms MS] [--json] [--build DIR]
@@ -246,6 +247,7 @@ def measure(args, folder):
         fail(f"no click matched a flash ({len(clicks)} clicks, {len(flashes)} flashes)")
     return {
         "meanMs": round(statistics.mean(offsets), 3),
+        "medianMs": round(statistics.median(offsets), 3),
         "spreadMs": round(statistics.pstdev(offsets), 3),
         "worstMs": round(max(abs(o) for o in offsets), 3),
         "clicks": len(offsets),

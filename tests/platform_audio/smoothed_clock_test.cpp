@@ -203,6 +203,47 @@ TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
     EXPECT_LT(worstOffset(readings, 1000.0), 0.5);
 }
 
+// An output that asks the sound server says how much it holds: a queue
+// far longer than a device buffer, and one that changes when the server
+// re-sizes its buffers. The clock tells what is heard, not what was handed
+// minus a buffer, and a longer queue holds it rather than turning it back.
+TEST(MusicClock, FollowsTheQueueTheOutputReports)
+{
+    struct Case {
+        const char* name;
+        double queueMs;      // until 2 s
+        double laterQueueMs; // from 2 s on
+    };
+    for (const Case& c : {Case{"large server latency", 200.0, 200.0}, Case{"the server shortens its queue", 200.0, 40.0},
+                          Case{"the server lengthens its queue", 40.0, 200.0}}) {
+        SCOPED_TRACE(c.name);
+        MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
+        clock.restart(0);
+        const double startMs = 10.0;
+        // The device plays in real time from startMs; at every callback it
+        // is refilled so that it holds the queue ahead of what it plays.
+        auto heardMs = [&](double t) { return std::max(t - startMs, 0.0); };
+        auto queueMs = [&](double t) { return t < 2000.0 ? c.queueMs : c.laterQueueMs; };
+        double nextCallbackMs = startMs;
+        double last = 0.0;
+        double worstSettled = 0.0;
+        for (double t = FRAME_MS; t < 5000.0; t += FRAME_MS) {
+            while (nextCallbackMs <= t) {
+                const auto queued = static_cast<std::int64_t>(queueMs(nextCallbackMs) * SMOOTHED_CLOCK_RATE / 1000.0);
+                const auto heard = static_cast<std::int64_t>(heardMs(nextCallbackMs) * SMOOTHED_CLOCK_RATE / 1000.0);
+                clock.onCallback(heard + queued, ns(nextCallbackMs), queued);
+                nextCallbackMs += BUFFER_MS;
+            }
+            const double position = clock.positionMs(ns(t));
+            ASSERT_GE(position, last) << "at " << t << " ms";
+            last = position;
+            if ((t > 1500.0 && t < 2000.0) || t > 3500.0)
+                worstSettled = std::max(worstSettled, std::fabs(position - heardMs(t)));
+        }
+        EXPECT_LT(worstSettled, 1.0);
+    }
+}
+
 TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
 {
     MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
