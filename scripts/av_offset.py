@@ -10,7 +10,8 @@ white frame is shown (the buffer swap's return). Prints the offset of every
 click against its flash in milliseconds, positive when the sound comes after
 the picture: mean, spread (standard deviation), worst (largest absolute) and
 how many clicks were matched; also the median, which a frame drawn late on
-a busy machine moves less than the mean.
+a busy machine moves less than the mean, and the longest frame, which tells
+such a machine.
 
     scripts/av_offset.py [--audio OUTPUT] [--audio-offset MS]
                          [--server-latency-ms MS] [--json] [--build DIR]
@@ -238,6 +239,9 @@ def measure(args, folder):
     with open(swaps) as f:
         shown = [tuple(int(v) for v in line.split()) for line in f if line.strip()]
     flashes = [ns for (ns, bright), (_, before) in zip(shown[1:], shown) if bright and not before]
+    # A frame this long means the player was starved of the processor: its
+    # flashes come late whatever its clock says.
+    longest_frame_ms = max(((b - a) * 1e-6 for (a, _), (b, _) in zip(shown, shown[1:])), default=0.0)
     offsets = []
     for flash in flashes:
         nearest = min(clicks, key=lambda c: abs(c - flash), default=None)
@@ -253,6 +257,7 @@ def measure(args, folder):
         "clicks": len(offsets),
         "offsetsMs": [round(o, 3) for o in offsets],
         "flashes": len(flashes),
+        "longestFrameMs": round(longest_frame_ms, 3),
         "expected": len(beats),
     }
 

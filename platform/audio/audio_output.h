@@ -10,7 +10,8 @@ public:
     // monotonic time (clockNanoseconds) at which the output asked for them;
     // the first of them is heard delayFrames frames after nowNs (what the
     // output still holds ahead of them, and the server's or the hardware's
-    // own latency when the output can learn it).
+    // own latency when the output can learn it). Negative while the output
+    // cannot tell yet (a server before its first timing report).
     // Runs on the output's thread: no allocation, no blocking.
     virtual void render(std::int16_t* out, int frames, std::int64_t nowNs, std::int64_t delayFrames) = 0;
 };

@@ -146,6 +146,7 @@ void PulseAudioOutputC::close()
     bufferFrames_ = 0;
     writtenBytes_ = 0;
     targetBytes_ = 0;
+    started_ = false;
 }
 
 void PulseAudioOutputC::lock()
@@ -175,15 +176,24 @@ void PulseAudioOutputC::streamWrite(pa_stream*, std::size_t bytes, void* user)
     static_cast<PulseAudioOutputC*>(user)->fill(bytes);
 }
 
-std::int64_t PulseAudioOutputC::delayFrames(std::int64_t unheardBytes) const
+std::int64_t PulseAudioOutputC::delayFrames(std::int64_t writtenBytes)
 {
+    // The latency counts what the stream holds and what the sink holds, but
+    // not the wait until the server starts the stream (once its prebuffer is
+    // full, at the start and after an underrun): it is known only while the
+    // stream plays.
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream_, &latency, &negative) == 0)
+    if (timing && timing->playing && pa_stream_get_latency(stream_, &latency, &negative) == 0) {
+        started_ = true;
         return negative ? 0 : static_cast<std::int64_t>(latency * static_cast<pa_usec_t>(sampleRate_) / 1000000U);
-    // Before the first timing update: nothing written has been played yet,
-    // and the server never holds more than its target.
-    return std::min(unheardBytes, targetBytes_) / static_cast<std::int64_t>(FRAME_BYTES);
+    }
+    // A server that never says it plays would hold the clock for good:
+    // after two queues' worth, all that it may hold is taken as queued.
+    if (started_ || writtenBytes < 2 * targetBytes_)
+        return -1;
+    return targetBytes_ / static_cast<std::int64_t>(FRAME_BYTES);
 }
 
 // On the event thread, with its lock held: what the server asked for, in the

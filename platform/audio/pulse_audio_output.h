@@ -31,7 +31,8 @@ private:
     bool connectContext();
     bool connectStream(int sampleRate, int bufferFrames);
     void fill(std::size_t bytes);
-    std::int64_t delayFrames(std::int64_t unheardBytes) const;
+    // -1 while the server cannot say.
+    std::int64_t delayFrames(std::int64_t writtenBytes);
 
     static void contextState(pa_context* context, void* user);
     static void streamState(pa_stream* stream, void* user);
@@ -42,4 +43,5 @@ private:
     pa_stream* stream_ = nullptr;
     std::int64_t writtenBytes_ = 0;
     std::int64_t targetBytes_ = 0; // the queue the server keeps
+    bool started_ = false;         // the server has reported the stream playing
 };

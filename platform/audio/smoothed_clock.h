@@ -16,6 +16,9 @@
 // speed). The reported time never decreases, follows the samples without
 // drifting away from them, and never runs more than one device buffer ahead
 // of what the device was given: when the device starves, the clock waits.
+// In the first second after a start it also waits, rather than slews, when
+// it finds itself ahead of the samples (a sound server settling its
+// latency).
 //
 // Pure and single-threaded: time comes in as nanoseconds of a monotonic
 // counter, so tests can drive it with a fake clock and a fake callback
@@ -70,6 +73,7 @@ private:
     double anchorMs_ = 0.0;  // what the device had played at anchorNs_
     double handedMs_ = 0.0;  // the end of what the device holds
 
+    std::int64_t syncedNs_ = 0; // the first reading since the last restart
     std::int64_t lastReadNs_ = 0;
     double reportedMs_ = 0.0;
     double rate_ = 0.0;

@@ -244,6 +244,40 @@ TEST(MusicClock, FollowsTheQueueTheOutputReports)
     }
 }
 
+// A sound server grows its sink's buffer in the first moments of a stream:
+// what it says is queued grows after the clock started, and the music turns
+// out to be heard later than the first callbacks said. Slewing that away
+// would keep the picture ahead for a second; at the start the clock waits.
+TEST(MusicClock, WaitsAtTheStartWhileTheServerSettlesItsLatency)
+{
+    const auto frames = [](double ms) { return static_cast<std::int64_t>(ms * SMOOTHED_CLOCK_RATE / 1000.0); };
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
+    clock.restart(0);
+    clock.onCallback(frames(50.0), ns(10.0), frames(50.0)); // heard from 10 ms on
+    EXPECT_NEAR(clock.positionMs(ns(20.0)), 10.0, 0.5);
+    EXPECT_NEAR(clock.positionMs(ns(40.0)), 30.0, 0.5);
+    // At 40 ms the server says the music starts at 40 ms, not 10.
+    clock.onCallback(frames(150.0), ns(40.0), frames(150.0));
+    const double held = clock.positionMs(ns(45.0));
+    EXPECT_NEAR(held, 30.0, 1e-9);
+    EXPECT_NEAR(clock.positionMs(ns(55.0)), held, 1e-9);
+    EXPECT_NEAR(clock.positionMs(ns(60.0)), held, 1e-9);
+    // Once the samples are within reach the loop takes over, and soon the
+    // clock tells what is heard: the music from 40 ms on.
+    double last = held;
+    double nextCallbackMs = 40.0 + BUFFER_MS;
+    double t = 60.0;
+    for (; t <= 600.0; t += FRAME_MS) {
+        for (; nextCallbackMs <= t; nextCallbackMs += BUFFER_MS)
+            clock.onCallback(frames(nextCallbackMs - 40.0 + 150.0), ns(nextCallbackMs), frames(150.0));
+        const double position = clock.positionMs(ns(t));
+        ASSERT_GE(position, last) << "at " << t << " ms";
+        ASSERT_LE(position, t - 40.0 + 10.0) << "at " << t << " ms";
+        last = position;
+    }
+    EXPECT_NEAR(last, t - FRAME_MS - 40.0, 1.0);
+}
+
 TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
 {
     MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
