@@ -123,10 +123,12 @@ void AlsaAudioOutputC::run()
         }
         // Asked right before the buffer is made, so what it says holds for
         // the buffer's first frame: it will be heard after all that is
-        // queued ahead of it.
-        snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0)
-            delay = 0;
+        // queued ahead of it. Until the device runs (it starts once its
+        // buffer is full, and again so after an underrun) the wait for the
+        // start is not counted: unknown.
+        snd_pcm_sframes_t delay = -1;
+        if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0 || delay < 0)
+            delay = -1;
         const std::int64_t now = clockNanoseconds();
         {
             std::lock_guard<std::mutex> guard(sourceMutex_);
