@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "document/document.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
