@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/sound.h"
 
 namespace {
 

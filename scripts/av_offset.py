@@ -20,8 +20,9 @@ such a machine.
 PulseAudio plug-in. --server-latency-ms asks the server for that latency, as
 PULSE_LATENCY_MSEC does. --build names the build folder with zentavox,
 corvalux, av_offset_probe and libzx_swap_timer.so (default build/release).
-Needs pulseaudio, Xvfb, sox and lame. Exit code 0 after a measurement, 1
-when it failed, 77 when a needed program is missing.
+--with-server COMMAND... only runs a command against such a server.
+Needs pulseaudio, pactl, Xvfb, sox and lame. Exit code 0 after a
+measurement, 1 when it failed, 77 when a needed program is missing.
 """
 import argparse
 import json
@@ -48,7 +49,8 @@ CLICK_FRAMES = 176
 THRESHOLD = 0.3
 QUIET_FRAMES = RATE // 10
 MATCH_MS = 250.0
-PROGRAMS = ("pulseaudio", "pactl", "Xvfb", "sox", "lame")
+SERVER_PROGRAMS = ("pulseaudio", "pactl")
+PROGRAMS = SERVER_PROGRAMS + ("Xvfb", "sox", "lame")
 
 
 def fail(message):
@@ -219,7 +221,10 @@ def measure(args, folder):
         command = [player, "--windowed", "--verbose", "--document", document, "--music", music,
                    "--audio", args.audio, "--audio-offset", str(args.audio_offset)]
         with open(os.path.join(folder, "player.log"), "w") as log:
-            run = subprocess.run(command, env=player_env, stdout=log, stderr=log, timeout=120)
+            try:
+                run = subprocess.run(command, env=player_env, stdout=log, stderr=log, timeout=120)
+            except subprocess.TimeoutExpired:
+                fail("the player did not end within 120 s")
         # The sink plays on what was queued when the player quit.
         time.sleep(0.3)
         if run.returncode != 0:
@@ -264,18 +269,31 @@ def measure(args, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--audio", default="pulse", choices=["pulse", "alsa", "sdl"])
-    parser.add_argument("--audio-offset", type=int, default=0, metavar="MS")
-    parser.add_argument("--server-latency-ms", type=int, metavar="MS")
-    parser.add_argument("--json", action="store_true")
-    parser.add_argument("--build", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build",
-                                                        "release"))
+    parser.add_argument("--audio", default="pulse", choices=["pulse", "alsa", "sdl"],
+                        help="the player's sound output (alsa through ALSA's PulseAudio plug-in; default pulse)")
+    parser.add_argument("--audio-offset", type=int, default=0, metavar="MS", help="the player's --audio-offset")
+    parser.add_argument("--server-latency-ms", type=int, metavar="MS",
+                        help="the latency the player asks the server for (PULSE_LATENCY_MSEC)")
+    parser.add_argument("--json", action="store_true", help="print the figures as one JSON object")
+    parser.add_argument("--build", metavar="DIR", help="the build folder (default build/release)",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "release"))
     parser.add_argument("--keep", metavar="DIR", help="keep the recording, the logs and the document in DIR")
+    parser.add_argument("--with-server", nargs=argparse.REMAINDER, metavar="COMMAND",
+                        help="only run COMMAND against a server of its own (PULSE_SERVER set, "
+                             "ZENTAVOX_ALSA_DEVICE naming ALSA's PulseAudio plug-in) and exit with its code")
     args = parser.parse_args()
-    missing = [p for p in PROGRAMS if not shutil.which(p)]
+    needed = SERVER_PROGRAMS if args.with_server else PROGRAMS
+    missing = [p for p in needed if not shutil.which(p)]
     if missing:
         print(f"av_offset: needs {', '.join(missing)}", file=sys.stderr)
         return 77
+    if args.with_server:
+        with tempfile.TemporaryDirectory() as folder:
+            server, env = start_server(folder)
+            try:
+                return subprocess.run(args.with_server, env=dict(env, ZENTAVOX_ALSA_DEVICE="pulse")).returncode
+            finally:
+                stop(server)
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
         result = measure(args, os.path.abspath(args.keep))

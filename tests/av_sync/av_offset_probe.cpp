@@ -17,7 +17,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/audio/mp3_decoder.h"
+#include "platform/mp3_decoder.h"
 
 namespace {
 
