@@ -27,13 +27,19 @@ expected_files() {
 bin/corvalux
 bin/zentavox
 share/applications/zentavox.desktop
+share/bash-completion/completions/corvalux
+share/bash-completion/completions/zentavox
+share/doc/zentavox/changelog.gz
+share/doc/zentavox/copyright
 share/icons/hicolor/128x128/apps/zentavox.png
 share/icons/hicolor/256x256/apps/zentavox.png
 share/icons/hicolor/32x32/apps/zentavox.png
 share/icons/hicolor/48x48/apps/zentavox.png
 share/icons/hicolor/64x64/apps/zentavox.png
+share/lintian/overrides/zentavox
 share/man/man1/corvalux.1.gz
 share/man/man6/zentavox.6.gz
+share/metainfo/org.zentavox.zentavox.metainfo.xml
 EOF
 }
 

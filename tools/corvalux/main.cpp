@@ -3,6 +3,7 @@
 
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/scene_reader.h"
+#include "player/build_version.h"
 #include "tools/corvalux/commands.h"
 #include "tools/corvalux/plugin_option.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("corvalux ") + buildVersion(), "Print the version and exit");
     addPluginsOption(app);
     // A scene imported again asks whether its custom attributes come from
     // the file again; the tool answers from the command line.
