@@ -1,6 +1,8 @@
 # Installing and packaging: `cmake --install` puts the two programs in bin/,
-# with their manual pages, the desktop entry and the icon (packaging/);
-# `cpack -G DEB` in the build folder makes a Debian package of that tree.
+# with their manual pages, the desktop entry, the icon, the shell completion,
+# the AppStream metadata, the copyright file and the changelog (packaging/);
+# `cpack -G DEB` in the build folder makes a Debian package of that tree, the
+# same bytes from the same commit (packaging/check-reproducible.sh).
 #
 # The player carries its demo as resources, so the installed tree needs no
 # data files; plug-in modules are the user's own and none are installed.
