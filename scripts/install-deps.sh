@@ -11,11 +11,11 @@ build_packages=(
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   lame sox python3
 )
-# The packaging tests build the Debian package and check the manual pages
-# and the desktop entry.
+# The packaging tests build the Debian package and check the manual pages,
+# the desktop entry, the shell completion and the AppStream metadata.
 package_packages=(dpkg-dev file)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
-               "${package_packages[@]}" desktop-file-utils groff-base)
+               "${package_packages[@]}" desktop-file-utils groff-base bash-completion appstream)
 video_packages=(ffmpeg)
 
 wanted=("${build_packages[@]}")
