@@ -32,6 +32,7 @@
 #include "platform/sound.h"
 #include "platform/terminal.h"
 #include "platform/window_messages.h"
+#include "player/build_version.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
 #include "player/demo_time.h"
@@ -488,6 +489,7 @@ int main(int argc, char** argv)
     OptionsS options;
     CLI::App app{"", "zentavox"};
     addOptions(app, options);
+    app.set_version_flag("--version", std::string("zentavox ") + buildVersion(), "Print the version and exit");
     CLI11_PARSE(app, argc, argv);
 
     if (options.verbose)
