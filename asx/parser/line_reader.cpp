@@ -94,6 +94,7 @@ bool AsxLineReaderC::readLine()
         line_ = {};
         keyword_ = {};
         values_ = {};
+        opens_ = false;
         return false;
     }
     const char* data = text_;
@@ -112,6 +113,9 @@ bool AsxLineReaderC::readLine()
     const size_t end = stop < limit ? stop + 1 : limit;
     pos_ = end;
     line_ = std::string_view(data + start, std::min(nul, end) - start);
+    if (endedLine_)
+        ++lineNumber_;
+    endedLine_ = stop < limit;
 
     size_t k = 0;
     while (k < line_.size() && isSpace(line_[k]))
@@ -119,12 +123,14 @@ bool AsxLineReaderC::readLine()
     const size_t e = tokenEnd(line_, k);
     keyword_ = line_.substr(k, std::min(e - k, MAX_KEYWORD));
     values_ = line_.substr(e);
+    opens_ = std::memchr(line_.data(), '{', line_.size()) != nullptr;
+    if (opens_)
+        ++openBlocks_;
+    else if (closesBlock() && openBlocks_-- == 0) {
+        openBlocks_ = 0;
+        ++strayCloses_;
+    }
     return true;
-}
-
-bool AsxLineReaderC::opensBlock() const
-{
-    return line_.find('{') != std::string_view::npos;
 }
 
 std::string_view AsxLineReaderC::delimited(std::string_view text, char open, char close)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     // for within what the text can fill.
     size_t remaining() const { return size_ - pos_; }
 
+    // The number of the current line in the file as an editor counts lines
+    // (a CR LF pair ends one line; the pieces of an overlong line share its
+    // number), from 1.
+    int64_t lineNumber() const { return lineNumber_; }
+    // Ends the text here: every later readLine answers false.
+    void stop() { pos_ = size_; }
+
     std::string_view line() const { return line_; }
     // The line's first whitespace-delimited token.
     std::string_view keyword() const { return keyword_; }
@@ -36,8 +44,13 @@ public:
     std::string_view values() const { return values_; }
     bool is(std::string_view keyword) const { return keyword_ == keyword; }
     // A '{' anywhere in the line.
-    bool opensBlock() const;
+    bool opensBlock() const { return opens_; }
     bool closesBlock() const { return keyword_ == "}"; }
+    // Lines that opened a block less those that closed one, over the lines
+    // read so far, as if no "}" came before its "{" ...
+    int64_t openBlocks() const { return openBlocks_; }
+    // ... and the "}" lines that came when no block was open.
+    int64_t strayCloses() const { return strayCloses_; }
     // The text after the line's first '"' up to the next one, or to the end
     // of the line without its line-end characters.
     std::string_view quoted() const { return delimited(line_, '"', '"'); }
@@ -55,4 +68,9 @@ private:
     std::string_view line_;
     std::string_view keyword_;
     std::string_view values_;
+    bool opens_ = false;
+    bool endedLine_ = true;
+    int64_t lineNumber_ = 0;
+    int64_t openBlocks_ = 0;
+    int64_t strayCloses_ = 0;
 };

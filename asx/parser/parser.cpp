@@ -93,6 +93,7 @@ void AsxParserC::parseText(std::string_view text, ImportHostI* host)
     host_ = host;
     lines_ = std::make_unique<AsxLineReaderC>(text);
     readRoot(nullptr, 0);
+    warnAtEnd();
     lines_.reset();
     host_ = nullptr;
     worldMatrices_.clear();
@@ -109,6 +110,29 @@ void AsxParserC::reset()
     worldMatrices_.clear();
     parents_.clear();
     warnings_.clear();
+    textWarnings_.clear();
+    inMaterials_ = replay_ = recognised_ = stopped_ = false;
+}
+
+void AsxParserC::warnAtEnd()
+{
+    // Cut short: what the rest would have held is not known.
+    if (stopped_)
+        return;
+    if (!recognised_) {
+        // A picture, an archive or a text of another kind read as a scene:
+        // said plainly rather than imported as an empty scene in silence.
+        if (lines_->lineNumber() == 0)
+            warn("the file is empty: there is no scene in it");
+        else
+            warn("nothing in the file is scene text (no line such as \"*3DSMAX_ASCIIEXPORT\", \"*GEOMOBJECT\" or "
+                 "\"*MATERIAL_LIST\"): is it a scene file?");
+        return;
+    }
+    if (lines_->strayCloses() > 0)
+        warn("%lld \"}\" lines close no block", static_cast<long long>(lines_->strayCloses()));
+    if (lines_->openBlocks() > 0)
+        warn("the file ends inside %lld blocks that were never closed", static_cast<long long>(lines_->openBlocks()));
 }
 
 void AsxParserC::warn(const char* format, ...)
@@ -119,11 +143,54 @@ void AsxParserC::warn(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     warnings_.emplace_back(text);
+    textWarnings_.emplace_back(text);
     debugPrintf("ASX: %s\n", text);
+}
+
+void AsxParserC::warnAtLine(const char* format, ...)
+{
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    warn("line %lld: %s", static_cast<long long>(lines_->lineNumber()), text);
+}
+
+bool AsxParserC::tooDeep(size_t depth)
+{
+    if (depth <= MAX_BLOCK_DEPTH)
+        return false;
+    warnAtLine("blocks nested more than %zu deep; the rest of the file is not read", MAX_BLOCK_DEPTH);
+    lines_->stop();
+    stopped_ = true;
+    return true;
+}
+
+bool AsxParserC::endsMaterials()
+{
+    if (!inMaterials_ || replay_)
+        return false;
+    static constexpr std::string_view OBJECTS[] = {"*GEOMOBJECT",  "*HELPEROBJECT", "*CAMERAOBJECT",
+                                                   "*LIGHTOBJECT", "*GROUP",        "*SHAPEOBJECT"};
+    const std::string_view keyword = lines_->keyword();
+    bool object = false;
+    for (std::string_view name : OBJECTS)
+        object = object || keyword == name;
+    if (!object)
+        return false;
+    // Some exporters never close the material list: the object that follows
+    // it would be skipped with the list.
+    warnAtLine("\"%.*s\" inside the material list, whose open blocks never closed: they end here",
+               static_cast<int>(keyword.size()), keyword.data());
+    replay_ = true;
+    return true;
 }
 
 bool AsxParserC::leavesBlock()
 {
+    if (endsMaterials())
+        return true;
     if (lines_->opensBlock()) {
         skipBlock();
         return false;
@@ -136,10 +203,14 @@ void AsxParserC::skipBlock()
     // Counted rather than recursive: nesting in a text has no limit.
     size_t depth = 1;
     while (nextLine()) {
-        if (lines_->opensBlock())
-            ++depth;
-        else if (lines_->closesBlock() && --depth == 0)
+        if (endsMaterials())
             return;
+        if (lines_->opensBlock()) {
+            if (tooDeep(++depth))
+                return;
+        } else if (lines_->closesBlock() && --depth == 0) {
+            return;
+        }
     }
 }
 
@@ -174,10 +245,13 @@ void AsxParserC::readRoot(GroupS* group, int depth)
             }
         } else if (is("*HELPEROBJECT")) {
             readHelperObject(group);
-        } else if (leavesBlock() && group) {
+        } else {
             // A stray "}" at the top level ends nothing: the text goes on.
-            return;
+            if (leavesBlock() && group)
+                return;
+            continue;
         }
+        recognised_ = true;
     }
 }
 

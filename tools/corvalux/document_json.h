@@ -8,6 +8,7 @@
 
 class AsxSceneC;
 class DeviceContextC;
+class JsonWriterC;
 
 // Describes a loaded document as one JSON object (the `corvalux dump --json`
 // format). With `tick`, layers and effects also say whether they are active
@@ -19,6 +20,8 @@ nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceCon
 // into `document`'s file list (files it refers to are given by their index
 // in that list).
 nlohmann::ordered_json importedSceneJson(const DocumentC& document, const AsxSceneC& scene);
+// The same, written as it goes.
+void writeImportedSceneJson(JsonWriterC& out, const DocumentC& document, const AsxSceneC& scene);
 
 // Floats are printed with enough digits to read back the same value.
 nlohmann::ordered_json floatJson(float value);
