@@ -7,7 +7,7 @@
 
 #include "device/opengl_device.h"
 #include "document/document_text.h"
-#include "platform/font/bitmap_font.h"
+#include "platform/bitmap_font.h"
 
 namespace {
 
