@@ -1,4 +1,5 @@
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -55,22 +56,28 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
     if (!file)
         return false;
     // Read at once into a buffer of the file's size where it is known (a
-    // regular file); grown as needed otherwise. A directory opens too, with a
-    // size no file has.
-    constexpr long MOST_RESERVED = 1L << 30;
+    // regular file), so that the text costs its own size and no more; grown
+    // as needed otherwise. A directory opens too, with a size no memory
+    // holds: then the first read fails.
     size_t capacity = 1 << 16;
+    std::unique_ptr<char[]> text;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
-        if (size > 0 && size < MOST_RESERVED)
-            capacity = static_cast<size_t>(size) + 1;
+        if (size > 0 && static_cast<unsigned long>(size) < SIZE_MAX) {
+            // Not a vector: its zero fill would be a pass over the text of
+            // its own.
+            text.reset(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
+            if (text)
+                capacity = static_cast<size_t>(size) + 1;
+        }
         std::rewind(file);
     }
-    // Not a vector: its zero fill would be a pass over the text of its own.
-    std::unique_ptr<char[]> text(new (std::nothrow) char[capacity]);
+    if (!text)
+        text.reset(new (std::nothrow) char[capacity]);
     size_t length = 0;
     while (text) {
         length += std::fread(text.get() + length, 1, capacity - length, file);
-        if (length < capacity)
+        if (length < capacity || std::ferror(file))
             break;
         std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
         if (grown)
