@@ -9,7 +9,8 @@ assimp_load, built where assimp is installed), `corvalux import-scene FILE`
 and `corvalux import-scene --json FILE`, on the largest real export of the
 test data and on the benchmarks' generated scene of 50 MB. Output goes to
 /dev/null. Prints the minimum and the median of each in milliseconds and the
-ratios of the minima.
+ratios of the minima, in wall time and in CPU time (user + system, which other
+programs on a busy machine disturb less).
 """
 import os
 import statistics
@@ -23,12 +24,14 @@ EXPORT = os.path.join(HERE, "..", "tests", "data", "asx", "MotionCaptureROM.ase"
 
 
 def timed(command):
+    """Wall time and CPU time (user + system) of one run, in milliseconds."""
     start = time.perf_counter()
-    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
     elapsed = (time.perf_counter() - start) * 1000.0
-    if result.returncode != 0:
-        sys.exit("failed (%d): %s" % (result.returncode, " ".join(command)))
-    return elapsed
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("failed (%d): %s" % (status, " ".join(command)))
+    return elapsed, (usage.ru_utime + usage.ru_stime) * 1000.0
 
 
 def main():
@@ -56,10 +59,12 @@ def main():
                 for label, command in programs.items():
                     times[label].append(timed(command))
             print("%s, %d runs each, interleaved:" % (name, repetitions))
-            reference = min(times["assimp"])
-            for label, values in times.items():
-                print("  %-22s min %8.1f ms  median %8.1f ms  assimp/this %.2f" %
-                      (label, min(values), statistics.median(values), reference / min(values)))
+            for kind, index in (("wall", 0), ("cpu", 1)):
+                reference = min(t[index] for t in times["assimp"])
+                for label, values in times.items():
+                    column = [t[index] for t in values]
+                    print("  %-4s %-22s min %8.1f ms  median %8.1f ms  assimp/this %.2f" %
+                          (kind, label, min(column), statistics.median(column), reference / min(column)))
 
 
 if __name__ == "__main__":

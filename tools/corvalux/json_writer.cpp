@@ -23,6 +23,13 @@ char* jsonFloatText(float value, char* out)
         std::memcpy(out, text, length);
         return out + length;
     }
+    // Whole numbers below a billion (the zeros of most keys' shapes, the
+    // ones of scales) print as themselves, as "%.9g" and the reader take
+    // them.
+    if (value == std::trunc(value) && std::fabs(value) < 1e9f) {
+        const auto whole = static_cast<int64_t>(value);
+        return std::to_chars(out, out + 32, whole).ptr;
+    }
     // "%.9g", as floatJson prints it before reading it back.
     char printed[32];
     const auto end = std::to_chars(printed, printed + sizeof printed, static_cast<double>(value),
