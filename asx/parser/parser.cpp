@@ -55,53 +55,64 @@ bool AsxParserC::parse(const char* path, ImportHostI* host)
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file)
         return false;
-    // Read at once into a buffer of the file's size where it is known (a
-    // regular file), so that the text costs its own size and no more; grown
-    // as needed otherwise. A directory opens too, with a size no memory
-    // holds: then the first read fails.
-    size_t capacity = 1 << 16;
-    std::unique_ptr<char[]> text;
+    long size = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && static_cast<unsigned long>(size) < SIZE_MAX) {
-            // Not a vector: its zero fill would be a pass over the text of
-            // its own.
-            text.reset(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-            if (text)
-                capacity = static_cast<size_t>(size) + 1;
-        }
+        size = std::ftell(file);
         std::rewind(file);
     }
-    if (!text)
-        text.reset(new (std::nothrow) char[capacity]);
-    size_t length = 0;
-    while (text) {
-        length += std::fread(text.get() + length, 1, capacity - length, file);
-        if (length < capacity || std::ferror(file))
-            break;
-        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-        if (grown)
-            std::memcpy(grown.get(), text.get(), length);
-        text = std::move(grown);
-        capacity *= 2;
-    }
+    char head[2] = {};
+    const size_t headLength = std::fread(head, 1, sizeof head, file);
     // Nothing readable (a directory) is a file that cannot be opened.
-    const bool unreadable = !text || (std::ferror(file) && length == 0);
-    std::fclose(file);
-    if (unreadable)
+    if (headLength == 0 && std::ferror(file)) {
+        std::fclose(file);
         return false;
-    parseText(std::string_view(text.get(), length), host);
+    }
+    bool parsed = true;
+    if (headLength == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'))) {
+        parsed = parseWhole(file, head, headLength, host);
+    } else {
+        // Read through a window that moves along the file: a text of any
+        // size costs the window and the scene it holds, nothing more.
+        size_t pending = headLength;
+        AsxLineReaderC lines(
+            [&](char* into, size_t most) {
+                size_t given = 0;
+                for (; pending > 0 && given < most; --pending)
+                    into[given++] = head[headLength - pending];
+                return given + std::fread(into + given, 1, most - given, file);
+            },
+            size > 0 ? static_cast<size_t>(size) : 0);
+        parseLines(lines, host);
+    }
+    std::fclose(file);
+    return parsed;
+}
+
+bool AsxParserC::parseWhole(std::FILE* file, const char* head, size_t headLength, ImportHostI* host)
+{
+    std::string text(head, headLength);
+    char buffer[1 << 16];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, read);
+    parseText(text, host);
     return true;
 }
 
 void AsxParserC::parseText(std::string_view text, ImportHostI* host)
 {
+    AsxLineReaderC lines(text);
+    parseLines(lines, host);
+}
+
+void AsxParserC::parseLines(AsxLineReaderC& lines, ImportHostI* host)
+{
     reset();
     host_ = host;
-    lines_ = std::make_unique<AsxLineReaderC>(text);
+    lines_ = &lines;
     readRoot(nullptr, 0);
     warnAtEnd();
-    lines_.reset();
+    lines_ = nullptr;
     host_ = nullptr;
     worldMatrices_.clear();
     parents_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ private:
     enum class KeyRuleE { POSITION, POINT3, COLOUR, FLOAT, ROTATION, SCALE };
 
     void reset();
+    void parseLines(AsxLineReaderC& lines, ImportHostI* host);
+    // A UTF-16 file, read whole to be narrowed.
+    bool parseWhole(std::FILE* file, const char* head, size_t headLength, ImportHostI* host);
     // The next line; in the material list, false while an object keyword
     // that ends it waits to be read again by the root rules.
     bool nextLine()
@@ -140,7 +144,8 @@ private:
     AsxNodeC* findParent(const std::string& name, GroupS* group) const;
 
     AsxParserObjectsI& objects_;
-    std::unique_ptr<AsxLineReaderC> lines_;
+    // The text being read, for the duration of a parse.
+    AsxLineReaderC* lines_ = nullptr;
     ImportHostI* host_ = nullptr;
     AsxNodeList nodes_;
     AsxCameraList cameras_;
