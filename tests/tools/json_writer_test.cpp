@@ -8,7 +8,7 @@
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/parser.h"
 #include "document/document.h"
-#include "document/file_list.h"
+#include "composition/file_list.h"
 #include "tools/corvalux/document_json.h"
 #include "tools/corvalux/json_writer.h"
 #include "tools/corvalux/scene_json.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "tools/corvalux/json_values.h"
 
 class AsxSceneC;
 class DeviceContextC;
@@ -22,10 +23,3 @@ nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceCon
 nlohmann::ordered_json importedSceneJson(const DocumentC& document, const AsxSceneC& scene);
 // The same, written as it goes.
 void writeImportedSceneJson(JsonWriterC& out, const DocumentC& document, const AsxSceneC& scene);
-
-// Floats are printed with enough digits to read back the same value.
-nlohmann::ordered_json floatJson(float value);
-
-// Text from a document (names, labels, file names: 8-bit text in the
-// authoring tool's code page) as a JSON string, which must be UTF-8.
-nlohmann::ordered_json textJson(std::string_view text);

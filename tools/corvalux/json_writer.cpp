@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "document/document_text.h"
+#include "chunk/document_text.h"
 
 namespace {
 
