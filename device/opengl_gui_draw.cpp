@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "chunk/document_text.h"
 #include "device/opengl_device.h"
-#include "document/document_text.h"
 #include "platform/bitmap_font.h"
 
 namespace {

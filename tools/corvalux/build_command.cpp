@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "document/document.h"
 #include "platform/atomic_file.h"
 #include "player/exit_codes.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/chunk_reader.h"
+#include "chunk/chunk_reader.h"
 
 MemoryChunkReaderC::MemoryChunkReaderC(ClassRegistryC* registry) : ChunkReaderC(registry) {}
 

@@ -1,10 +1,10 @@
-#include "document/chunk_writer.h"
+#include "chunk/chunk_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "document/chunk_test_support.h"
+#include "chunk/chunk_test_support.h"
 #include "plugin/class_id.h"
 
 namespace {

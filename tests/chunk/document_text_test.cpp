@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "document/document_text.h"
+#include "chunk/document_text.h"
 
 namespace {
 

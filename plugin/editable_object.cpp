@@ -1,4 +1,4 @@
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 EditableObjectC* EditableObjectC::duplicate()
 {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "composition/editable_object.h"
 #include "plugin/class_id.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

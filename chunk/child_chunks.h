@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
 
 // CHUNK_END only says that a list of chunks ended; anything else but
 // CHUNK_OK ends a load.

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "plugin/class_id.h"
 
 // Builds byte images by hand, for documents the writer would never produce.

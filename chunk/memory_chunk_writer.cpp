@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "document/chunk_endian.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_endian.h"
+#include "chunk/chunk_writer.h"
 
 int MemoryChunkWriterC::open(const char*, const void*, size_t)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effects/random_generator.h"
+#include "base/random_generator.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "effects/table_gizmo.h"
+#include "composition/table_gizmo.h"
 
 #include <typeinfo>
 
+#include "chunk/chunk_writer.h"
 #include "composition/child_list.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "effects/random_generator.h"
+#include "base/random_generator.h"
 
 RandomGeneratorC& processRandom()
 {

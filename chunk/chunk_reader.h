@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/chunk_status.h"
+#include "chunk/chunk_status.h"
 
 class ClassRegistryC;
 class ClassIdC;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/chunk_status.h"
+#include "chunk/chunk_status.h"
 
 class ClassIdC;
 

@@ -1,4 +1,4 @@
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 
 #include <new>
 

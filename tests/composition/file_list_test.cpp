@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "document/file_handle.h"
-#include "document/file_list.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "support/fake_importer.h"
 
 namespace {

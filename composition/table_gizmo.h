@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "chunk/child_chunks.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
-#include "document/child_chunks.h"
 #include "plugin/class_id.h"
 #include "plugin/root_object.h"
 

@@ -1,4 +1,4 @@
-#include "document/chunk_reader.h"
+#include "chunk/chunk_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "document/chunk_test_support.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_test_support.h"
+#include "chunk/chunk_writer.h"
 #include "plugin/class_id.h"
 
 namespace {

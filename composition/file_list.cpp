@@ -1,4 +1,4 @@
-#include "document/file_list.h"
+#include "composition/file_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/file_handle.h"
-#include "document/importable.h"
+#include "composition/file_handle.h"
+#include "composition/importable.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "document/chunk_writer.h"
+#include "chunk/chunk_writer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 
-#include "document/chunk_endian.h"
+#include "chunk/chunk_endian.h"
 #include "plugin/class_id.h"
 
 ChunkWriterC::ChunkWriterC() = default;

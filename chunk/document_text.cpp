@@ -1,4 +1,4 @@
-#include "document/document_text.h"
+#include "chunk/document_text.h"
 
 #include <array>
 #include <cstdint>

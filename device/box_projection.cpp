@@ -1,4 +1,4 @@
-#include "effects/box_projection.h"
+#include "device/box_projection.h"
 
 #include <GL/gl.h>
 

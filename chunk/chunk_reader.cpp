@@ -1,10 +1,10 @@
-#include "document/chunk_reader.h"
+#include "chunk/chunk_reader.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "document/chunk_endian.h"
+#include "chunk/chunk_endian.h"
 #include "plugin/class_id.h"
 
 ChunkReaderC::ChunkReaderC(ClassRegistryC* registry) : registry_(registry) {}
