@@ -32,6 +32,7 @@
 #include "platform/sound.h"
 #include "platform/terminal.h"
 #include "platform/window_messages.h"
+#include "player/build_version.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
 #include "player/demo_time.h"
@@ -90,8 +91,23 @@ struct OptionsS {
     bool overlay = false;
     bool watch = false;
     std::string video = "sdl";
-    std::string audio = "sdl";
+    std::string audio = "auto";
+    int audioOffsetMs = 0;
 };
+
+// --audio's names for the sound layer's outputs.
+int soundOutputNamed(const std::string& name)
+{
+    if (name == "null")
+        return SOUND_OUTPUT_NOSOUND;
+    if (name == "pulse")
+        return SOUND_OUTPUT_PULSE;
+    if (name == "alsa")
+        return SOUND_OUTPUT_ALSA;
+    if (name == "sdl")
+        return SOUND_OUTPUT_SDL;
+    return SOUND_OUTPUT_AUTO;
+}
 
 // The bytes the player gets: the executable's own resources, or files the
 // command line named (read whole, kept until exit).
@@ -184,6 +200,7 @@ bool applyPlaybackOptions(PlayerC& player, const OptionsS& options)
     playback.startMs = static_cast<int32_t>(std::lround(options.start * 1000.0));
     playback.loop = options.loop;
     playback.overlay = options.overlay;
+    playback.audioOffsetMs = options.audioOffsetMs;
     if (options.watch)
         playback.watchPath = options.document;
     player.setPlaybackOptions(std::move(playback));
@@ -399,8 +416,17 @@ void addOptions(CLI::App& app, OptionsS& options)
         ->check(CLI::IsMember({"sdl", "headless", "null"}))
         ->capture_default_str();
     app.add_option("--audio", options.audio,
-                   "Where sound goes: sdl (the sound card) or null (silent; the music still sets the pace)")
-        ->check(CLI::IsMember({"sdl", "null"}))
+                   "Where sound goes: pulse (the sound server: PulseAudio or PipeWire), alsa (the sound card; "
+                   "ZENTAVOX_ALSA_DEVICE names another ALSA device), sdl (through SDL, which cannot tell the "
+                   "picture how late the sound is heard), null (silent; the music still sets the pace), or auto: "
+                   "the first of pulse, alsa and sdl that opens (sdl alone when SDL_AUDIODRIVER is set)")
+        ->check(CLI::IsMember({"auto", "pulse", "alsa", "sdl", "null"}))
+        ->capture_default_str();
+    app.add_option("--audio-offset", options.audioOffsetMs,
+                   "Show the picture this many milliseconds later than the music (earlier when negative), for "
+                   "delays no sound output reports: a television's, a wireless headset's")
+        ->type_name("MS")
+        ->check(CLI::Range(-2000, 2000))
         ->capture_default_str();
     app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
 
@@ -463,11 +489,12 @@ int main(int argc, char** argv)
     OptionsS options;
     CLI::App app{"", "zentavox"};
     addOptions(app, options);
+    app.set_version_flag("--version", std::string("zentavox ") + buildVersion(), "Print the version and exit");
     CLI11_PARSE(app, argc, argv);
 
     if (options.verbose)
         setDebugOutputEnabled(true);
-    setMusicOutput(options.audio == "null" ? SOUND_OUTPUT_NOSOUND : SOUND_OUTPUT_SDL);
+    setMusicOutput(soundOutputNamed(options.audio));
 
     // Files named on the command line are read before any window opens, so
     // a wrong path is reported at once.

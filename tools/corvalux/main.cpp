@@ -2,6 +2,7 @@
 
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/scene_reader.h"
+#include "player/build_version.h"
 #include "player/exit_codes.h"
 #include "tools/corvalux/commands.h"
 #include "tools/corvalux/plugin_option.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
 {
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("corvalux ") + buildVersion(), "Print the version and exit");
     CorvaluxOptionsS options;
     addPluginsOption(app, options.common.plugins);
     // A scene imported again asks whether its custom attributes come from
