@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
+#include "platform/file_reader.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/gl_window.h"
@@ -125,14 +125,9 @@ struct DemoBytesS {
 
 bool readFile(const std::string& path, std::vector<char>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zentavox: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "zentavox: reading %s failed\n", path.c_str());
+    std::string error;
+    if (readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "zentavox: cannot read %s\n", error.c_str());
         return false;
     }
     return true;
@@ -476,9 +471,7 @@ void addOptions(CLI::App& app, OptionsS& options)
     });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runZentavox(int argc, char** argv)
 {
     const int64_t programStartNs = clockNanoseconds();
     OptionsS options;
@@ -515,4 +508,20 @@ int main(int argc, char** argv)
     if (!platformHasDisplay())
         return noDisplay();
     return play(options, bytes);
+}
+
+} // namespace
+
+// Whatever happens, the program ends with a message and its documented code,
+// never with an uncaught exception's abort.
+int main(int argc, char** argv)
+{
+    try {
+        return runZentavox(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zentavox: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "zentavox: an unexpected error ended the program\n");
+    }
+    return -1;
 }

@@ -7,6 +7,7 @@
 #include "asx/math/affine_parts.h"
 #include "asx/parser/parser_internal.h"
 #include "platform/debug_output.h"
+#include "platform/file_reader.h"
 
 namespace {
 
@@ -51,39 +52,14 @@ AsxParserC::~AsxParserC() = default;
 
 bool AsxParserC::parse(const char* path, ImportHostI* host)
 {
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
+    // Regular files only: a FIFO would block and a directory has no text.
+    FileBytesC text;
+    std::string error;
+    if (!path || readWholeFile(path, text, error) != FileReadE::Ok) {
+        debugPrintf("scene: %s\n", error.c_str());
         return false;
-    // Read at once into a buffer of the file's size where it is known (a
-    // regular file); grown as needed otherwise. A directory opens too, with a
-    // size no file has.
-    constexpr long MOST_RESERVED = 1L << 30;
-    size_t capacity = 1 << 16;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && size < MOST_RESERVED)
-            capacity = static_cast<size_t>(size) + 1;
-        std::rewind(file);
     }
-    // Not a vector: its zero fill would be a pass over the text of its own.
-    std::unique_ptr<char[]> text(new (std::nothrow) char[capacity]);
-    size_t length = 0;
-    while (text) {
-        length += std::fread(text.get() + length, 1, capacity - length, file);
-        if (length < capacity)
-            break;
-        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-        if (grown)
-            std::memcpy(grown.get(), text.get(), length);
-        text = std::move(grown);
-        capacity *= 2;
-    }
-    // Nothing readable (a directory) is a file that cannot be opened.
-    const bool unreadable = !text || (std::ferror(file) && length == 0);
-    std::fclose(file);
-    if (unreadable)
-        return false;
-    parseText(std::string_view(text.get(), length), host);
+    parseText(std::string_view(text.data(), text.size()), host);
     return true;
 }
 

@@ -1,14 +1,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "document/chunk_status.h"
 #include "document/chunk_writer.h"
 #include "document/document.h"
+#include "platform/file_reader.h"
+#include "platform/file_writer.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -21,39 +20,15 @@ namespace {
 
 constexpr size_t MAX_REPORTED_ERRORS = 50;
 
-// Writes the whole document next to its destination and renames it into
-// place, so a failed build never leaves a partial document behind.
-bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary);
-            return false;
-        }
-    }
-    std::error_code problem;
-    std::filesystem::rename(temporary, path, problem);
-    if (problem) {
-        std::filesystem::remove(temporary, problem);
-        return false;
-    }
-    return true;
-}
-
 int runBuild(const std::string& projectPath, const std::string& outputPath)
 {
-    std::ifstream file(projectPath, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "corvalux build: cannot open '%s'\n", projectPath.c_str());
+    FileBytesC file;
+    std::string fileError;
+    if (readWholeFile(projectPath, file, fileError) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux build: cannot open %s\n", fileError.c_str());
         return 3;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text(file.data(), file.size());
 
     ProjectDiagnosticsC diagnostics;
     ProjectJsonT project;
@@ -88,8 +63,15 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     MemoryChunkWriterC writer;
     writer.openMemory(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
     saveDocument(writer, document, &devices);
-    if (writer.close() != CHUNK_OK || !writeAtomically(outputPath, writer.data())) {
-        std::fprintf(stderr, "corvalux build: cannot write '%s'\n", outputPath.c_str());
+    if (writer.close() != CHUNK_OK) {
+        std::fprintf(stderr, "corvalux build: cannot write '%s': the document could not be put together\n",
+                     outputPath.c_str());
+        return 1;
+    }
+    // Written whole or not at all: a failed build never leaves part of a
+    // document behind.
+    if (!writeFileAtomically(outputPath, writer.data().data(), writer.data().size(), fileError)) {
+        std::fprintf(stderr, "corvalux build: cannot write %s\n", fileError.c_str());
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "document/document.h"
 #include "document/document_text.h"
 #include "document/file_list.h"
+#include "platform/file_reader.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "tools/corvalux/commands.h"
@@ -60,7 +61,7 @@ void printScene(const std::string& path, const Json& scene, const std::vector<st
         const int depth = found == depths.end() ? 0 : found->second + 1;
         depths[node["index"].get<int>()] = depth;
         std::printf("  %*s%d %s \"%s\"", depth * 2, "", node["index"].get<int>(),
-                    node["type"].get<std::string>().c_str(), node["name"].get<std::string>().c_str());
+                    node["type"].get<std::string>().c_str(), escapeControlCharacters(node["name"].get<std::string>()).c_str());
         if (node.contains("vertices"))
             std::printf(": %d vertices, %d faces, %d texture vertices, material %d", node["vertices"].get<int>(),
                         node["faces"].get<int>(), node["textureVertices"].get<int>(), node["material"].get<int>());
@@ -74,11 +75,11 @@ void printScene(const std::string& path, const Json& scene, const std::vector<st
     }
     std::printf("cameras (%zu):\n", scene["cameras"].size());
     for (const Json& camera : scene["cameras"])
-        std::printf("  \"%s\" fov %s%s\n", camera["name"].get<std::string>().c_str(), printed(camera["fov"]).c_str(),
+        std::printf("  \"%s\" fov %s%s\n", escapeControlCharacters(camera["name"].get<std::string>()).c_str(), printed(camera["fov"]).c_str(),
                     trackCounts(camera["tracks"]).c_str());
     std::printf("lights (%zu):\n", scene["lights"].size());
     for (const Json& light : scene["lights"])
-        std::printf("  \"%s\" at %s%s\n", light["name"].get<std::string>().c_str(),
+        std::printf("  \"%s\" at %s%s\n", escapeControlCharacters(light["name"].get<std::string>()).c_str(),
                     printed(light["position"]).c_str(), trackCounts(light["tracks"]).c_str());
     std::printf("materials (%zu):\n", scene["materials"].size());
     int index = 0;
@@ -87,7 +88,7 @@ void printScene(const std::string& path, const Json& scene, const std::vector<st
                     printed(material["texture"]).c_str(), trackCounts(material["tracks"]).c_str());
     std::printf("warnings (%zu):\n", warnings.size());
     for (const std::string& warning : warnings)
-        std::printf("  %s\n", documentTextToUtf8(warning).c_str());
+        std::printf("  %s\n", documentTextForTerminal(warning).c_str());
 }
 
 // Exit codes besides 0.
@@ -145,8 +146,10 @@ int runImportScene(const ImportSceneOptionsS& options)
     // Parsed as an import parses it, keeping the warnings the import only
     // prints on the debug output.
     AsxParserC parser;
-    if (!parser.parse(path.c_str(), &host)) {
-        std::fprintf(stderr, "corvalux import-scene: cannot open '%s'\n", path.c_str());
+    std::string error;
+    if (checkReadableFile(path, error) != FileReadE::Ok || !parser.parse(path.c_str(), &host)) {
+        std::fprintf(stderr, "corvalux import-scene: cannot open %s\n",
+                     error.empty() ? ("'" + path + "'").c_str() : error.c_str());
         return EXIT_CANNOT_OPEN;
     }
     auto* scene = new AsxSceneC;
@@ -192,7 +195,7 @@ int runImportScene(const ImportSceneOptionsS& options)
             std::printf("at scene tick %d: %s\n", *tick, printed(atJson).c_str());
         if (!shown.empty())
             std::printf("rendered %dx%d at scene tick %d through %s: %s\n", preview.width, preview.height,
-                        preview.sceneTick, documentTextToUtf8(shown).c_str(), preview.out.c_str());
+                        preview.sceneTick, documentTextForTerminal(shown).c_str(), preview.out.c_str());
     }
     if (!preview.out.empty() && shown.empty()) {
         std::fprintf(stderr, "corvalux import-scene: cannot render: %s\n", renderError.c_str());

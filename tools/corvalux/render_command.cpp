@@ -1,12 +1,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_reader.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
 #include "player/player.h"
@@ -32,12 +31,12 @@ int runRender(const std::string& path, int32_t tick, std::string out, const std:
         std::fprintf(stderr, "corvalux render: --size wants WIDTHxHEIGHT, such as 800x450, not '%s'\n", size.c_str());
         return 1;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "corvalux render: cannot open '%s'\n", path.c_str());
+    FileBytesC bytes;
+    std::string error;
+    if (readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux render: cannot open %s\n", error.c_str());
         return 3;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (out.empty())
         out = std::filesystem::path(path).stem().string() + "-" + std::to_string(tick) + ".png";
 
