@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "composition/composition.h"
 #include "composition/effect.h"
@@ -17,10 +15,12 @@
 #include "device/opengl_viewport.h"
 #include "document/document_text.h"
 #include "document/file_list.h"
+#include "importers/image/png_decoding_state.h"
 #include "player/demo_time.h"
 #include "player/playback_controls.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/file_reader.h"
 #include "platform/file_watch.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"
@@ -50,6 +50,24 @@ void setViewportLayout(DeviceDriverC& device, int width, int height)
     const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(width), static_cast<float>(height)}};
     viewport->setVisibleRect(layout);
     viewport->setLayoutRect(layout);
+}
+
+// Document text for standard error, escaped line by line so that the lines
+// stay lines.
+std::string terminalLines(const std::string& text)
+{
+    std::string lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines += documentTextForTerminal(std::string_view(text).substr(start, end - start));
+        if (end < text.size())
+            lines += '\n';
+        start = end + 1;
+    }
+    return lines;
 }
 
 // How often --watch looks at the file.
@@ -86,7 +104,7 @@ void showLoadMessages(const DocumentC& document)
     // The texts quote class and file names from the document, which are
     // Windows-1252; message boxes show UTF-8.
     for (const LoadMessageS& message : document.messages)
-        showMessageBox(documentTextToUtf8(message.caption).c_str(), documentTextToUtf8(message.text).c_str());
+        showMessageBox(documentTextForTerminal(message.caption).c_str(), documentTextForTerminal(message.text).c_str());
 }
 
 int PlayerC::loadDocument(const void* data, size_t size)
@@ -302,15 +320,14 @@ void PlayerC::pollWatchedFile(uint32_t nowMs)
     watchedFileChanged_ = false;
 
     const std::string& path = watch_->path();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A document replaced by a folder, a FIFO or a device is refused before
+    // it is read: playback must never block on it.
+    std::vector<char> bytes;
     std::string error;
-    if (!in && !in.eof())
-        error = "the file cannot be read";
-    else if (reloadDocument(std::move(bytes), error))
+    if (readWholeFile(path, bytes, error) == FileReadE::Ok && reloadDocument(std::move(bytes), error))
         return;
     std::fprintf(stderr, "zentavox: reloading %s failed; the previous document plays on:\n%s\n", path.c_str(),
-                 documentTextToUtf8(error).c_str());
+                 terminalLines(error).c_str());
     overlay_.setError("reload failed:\n" + error);
 }
 
@@ -319,6 +336,11 @@ bool PlayerC::reloadDocument(std::vector<char> bytes, std::string& error)
     DocumentC fresh;
     // The devices that play stay; the new document's list only has to load.
     DeviceContextC unusedDevices;
+    // The first load decoded its pictures before any texture was bound, with
+    // the PNG decoding state at its defaults; binding has since installed
+    // the settings of the last picture bound (its row order among them), so
+    // without this a reload would turn stored pictures upside down.
+    resetPngDecodingState();
     const int result = ::loadDocument(bytes.data(), bytes.size(), registry_, unusedDevices, fresh);
     if (result != 0 || !fresh.composition || !fresh.files) {
         error.clear();
