@@ -23,6 +23,7 @@
 #include "platform/file_reader.h"
 #include "platform/file_watch.h"
 #include "platform/gl_window.h"
+#include "platform/process_memory.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "plugin/device_context.h"
@@ -69,6 +70,23 @@ std::string terminalLines(const std::string& text)
     }
     return lines;
 }
+
+// How evenly frames came: their count and the longest time between two.
+struct FramePaceS {
+    int64_t frames = 0;
+    int64_t firstNs = 0;
+    int64_t lastNs = 0;
+    int64_t longestGapNs = 0;
+
+    void frameStarted(int64_t nowNs)
+    {
+        if (frames++ == 0)
+            firstNs = nowNs;
+        else
+            longestGapNs = std::max(longestGapNs, nowNs - lastNs);
+        lastNs = nowNs;
+    }
+};
 
 // How often --watch looks at the file.
 constexpr uint32_t WATCH_INTERVAL_MS = 250;
@@ -263,6 +281,7 @@ int PlayerC::run()
     }
     warmUp(*device);
     clock.start(playback_.startMs);
+    FramePaceS pace;
     WindowC* window = device->getWindow();
 
     // Each pass handles one message of the device window or draws one frame:
@@ -295,12 +314,20 @@ int PlayerC::run()
             clock.seek(playback_.startMs);
             continue;
         }
-        overlay_.frameStarted(clockNanoseconds());
+        const int64_t frameStartNs = clockNanoseconds();
+        pace.frameStarted(frameStartNs);
+        overlay_.frameStarted(frameStartNs);
         overlayState_ = {time, tick, controls.paused()};
         drawFrame(*device, tick);
     }
 
     clock.stop();
+    // For soak runs: a renderer that falls behind shows as long gaps and
+    // growing memory.
+    debugPrintf("playback: %lld frames in %.1f s, at most %.1f ms from one frame to the next, peak memory %.1f MiB\n",
+                static_cast<long long>(pace.frames), static_cast<double>(pace.lastNs - pace.firstNs) * 1e-9,
+                static_cast<double>(pace.longestGapNs) * 1e-6,
+                static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
     watch_.reset();
     tearDown();
     return 0;
