@@ -106,7 +106,7 @@ std::string escapeControlCharacters(std::string_view utf8)
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<uint8_t>(utf8[i]);
-        if (byte < 0x20 || byte == 0x7F) {
+        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
             out += "\\x";
             out += HEX[byte >> 4];
             out += HEX[byte & 15];

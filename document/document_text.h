@@ -23,7 +23,8 @@ std::string documentTextToUtf8(std::string_view text);
 // receives that character (U+FFFD for invalid UTF-8).
 std::optional<std::string> utf8ToDocumentText(std::string_view utf8, char32_t* unstorable = nullptr);
 
-// UTF-8 for a terminal: C0 control characters and DEL as "\x1b", C1 control
+// UTF-8 for a terminal: C0 control characters (but line feed and tab, which
+// messages use for their layout) and DEL as "\x1b", C1 control
 // characters (U+0080..U+009F) as "\u009b", so that no name in a document
 // can move the cursor or change colours; everything else unchanged (Windows
 // paths keep their single backslashes). For text output only (JSON

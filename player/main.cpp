@@ -23,6 +23,7 @@
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
 #include "platform/file_reader.h"
+#include "platform/audio/mp3_decoder.h"
 #include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/gl_window.h"
@@ -211,7 +212,9 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
         const int choice = dialogBox(DIALOG_SETUP, setupDialogProc, nullptr);
         if (choice == -1) {
             // Leaving quietly with 0 would look like the viewer chose "Exit".
-            std::fprintf(stderr, "zentavox: the setup window could not be opened (--verbose says why)\n");
+            const std::string cause = glWindowFailure();
+            std::fprintf(stderr, "zentavox: the setup window could not be opened: %s\n",
+                         cause.empty() ? "--verbose says why" : cause.c_str());
             return -1;
         }
         if (choice != 1)
@@ -489,11 +492,23 @@ int runZentavox(int argc, char** argv)
     if (!options.document.empty()) {
         if (!readFile(options.document, bytes.documentFile))
             return -1;
+        if (bytes.documentFile.empty()) {
+            std::fprintf(stderr, "zentavox: cannot play %s: the file is empty\n", options.document.c_str());
+            return -1;
+        }
         bytes.documentGiven = true;
     }
     if (!options.music.empty()) {
         if (!readFile(options.music, bytes.musicFile))
             return -1;
+        // Music asked for by name must play: silence would look like a
+        // broken sound card, and a capture would mux garbage.
+        std::string reason;
+        if (!checkMp3Stream(bytes.musicFile.data(), bytes.musicFile.size(), reason)) {
+            std::fprintf(stderr, "zentavox: cannot play %s: not an MP3 stream: %s\n", options.music.c_str(),
+                         reason.c_str());
+            return -1;
+        }
         bytes.musicGiven = true;
     }
 

@@ -53,24 +53,6 @@ void setViewportLayout(DeviceDriverC& device, int width, int height)
     viewport->setLayoutRect(layout);
 }
 
-// Document text for standard error, escaped line by line so that the lines
-// stay lines.
-std::string terminalLines(const std::string& text)
-{
-    std::string lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines += documentTextForTerminal(std::string_view(text).substr(start, end - start));
-        if (end < text.size())
-            lines += '\n';
-        start = end + 1;
-    }
-    return lines;
-}
-
 // How evenly frames came: their count and the longest time between two.
 struct FramePaceS {
     int64_t frames = 0;
@@ -156,6 +138,10 @@ bool PlayerC::initDevices(int width, int height, bool fullScreen)
             showMessageBox("Error", mode == DEVICE_MODE_FULLSCREEN
                                         ? "Could not initialise graphics device (init fullscreen)."
                                         : "Could not initialise graphics device (init windowed).");
+            // The box keeps its one sentence; the cause (SDL's or EGL's own
+            // text) goes beside it, so nobody needs --verbose to learn it.
+            if (const std::string cause = glWindowFailure(); !cause.empty())
+                std::fprintf(stderr, "graphics device: %s\n", cause.c_str());
             return false;
         }
         setViewportLayout(*device, composition.getWidth(), composition.getHeight());
@@ -354,7 +340,7 @@ void PlayerC::pollWatchedFile(uint32_t nowMs)
     if (readWholeFile(path, bytes, error) == FileReadE::Ok && reloadDocument(std::move(bytes), error))
         return;
     std::fprintf(stderr, "zentavox: reloading %s failed; the previous document plays on:\n%s\n", path.c_str(),
-                 terminalLines(error).c_str());
+                 documentTextForTerminal(error).c_str());
     overlay_.setError("reload failed:\n" + error);
 }
 

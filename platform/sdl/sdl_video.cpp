@@ -1,11 +1,28 @@
 #include <SDL2/SDL.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/window_messages.h"
+
+void reportWindowFailure(const char* format, ...)
+{
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    debugOutput(text);
+    std::string failure(text);
+    while (!failure.empty() && failure.back() == '\n')
+        failure.pop_back();
+    setGLWindowFailure(failure);
+}
 
 namespace {
 
@@ -38,6 +55,9 @@ void applyCursorVisibility(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE :
 bool startSdlVideo()
 {
     static int state = 0; // 0 not tried, 1 running, -1 failed
+    static std::string failure;
+    if (state < 0)
+        setGLWindowFailure(failure); // every window that asks learns why
     if (state != 0)
         return state > 0;
     const char* driver = videoDriver();
@@ -49,7 +69,8 @@ bool startSdlVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        debugPrintf("SDL video (%s) failed: %s\n", driver, SDL_GetError());
+        reportWindowFailure("SDL video (%s) failed: %s\n", driver, SDL_GetError());
+        failure = glWindowFailure();
         state = -1;
         return false;
     }

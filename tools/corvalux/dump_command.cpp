@@ -64,6 +64,10 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
         std::fprintf(stderr, "corvalux dump: cannot open %s\n", readError.c_str());
         return 3;
     }
+    if (bytes.empty()) {
+        std::fprintf(stderr, "corvalux dump: cannot load %s: the file is empty\n", path.c_str());
+        return 3;
+    }
 
     ClassRegistryC registry;
     registerBuiltInClasses(registry);

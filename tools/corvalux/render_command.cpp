@@ -37,6 +37,10 @@ int runRender(const std::string& path, int32_t tick, std::string out, const std:
         std::fprintf(stderr, "corvalux render: cannot open %s\n", error.c_str());
         return 3;
     }
+    if (bytes.empty()) {
+        std::fprintf(stderr, "corvalux render: cannot load %s: the file is empty\n", path.c_str());
+        return 3;
+    }
     if (out.empty())
         out = std::filesystem::path(path).stem().string() + "-" + std::to_string(tick) + ".png";
 
