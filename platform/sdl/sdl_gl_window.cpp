@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/debug_output.h"
+#include "platform/shared_library.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace {
@@ -186,6 +187,10 @@ private:
             return false;
         }
         ++g_sdl.users;
+        // The GL and X drivers are loaded now; SDL unloads them at exit,
+        // before the leak checker looks at what they still hold.
+        static const bool pinned = (keepLoadedLibrariesUntilExit(), true);
+        (void)pinned;
         if (!makeCurrent()) {
             reportWindowFailure("SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
             return false;
