@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "document/document.h"
 #include "importers/image/png_decoding_state.h"
 #include "platform/gl_window.h"

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "document/document.h"
+#include "platform/atomic_file.h"
 #include "platform/file_reader.h"
-#include "platform/file_writer.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -70,7 +70,7 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     }
     // Written whole or not at all: a failed build never leaves part of a
     // document behind.
-    if (!writeFileAtomically(outputPath, writer.data().data(), writer.data().size(), fileError)) {
+    if (!writeFileAtomically(outputPath, writer.data(), &fileError)) {
         std::fprintf(stderr, "corvalux build: cannot write %s\n", fileError.c_str());
         return 1;
     }

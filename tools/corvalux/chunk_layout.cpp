@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "composition/effect.h"
-#include "effects/table_gizmo.h"
+#include "composition/table_gizmo.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "plugin/root_object.h"
