@@ -198,6 +198,25 @@ demo_to_the_end)
   expect_exit 0
   grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
   ;;
+windowed_leak_check)
+  # The leak checker at the end of a windowed run: the X and GL drivers stay
+  # mapped until exit, so what they hold until then is named, and suppressed
+  # by tests/lsan.supp, instead of reported from an unknown module. The plain
+  # build borrows the compiler's leak checker; a sanitizer build has its own.
+  suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp
+  if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    checker=(env "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=1" "LSAN_OPTIONS=suppressions=$suppressions")
+  else
+    runtime=$(ldconfig -p | sed -n 's/.*liblsan\.so\.0 .*=> //p' | head -n 1)
+    [[ -n $runtime ]] || { echo "no leak checker runtime (liblsan.so.0) on this machine"; exit 77; }
+    checker=(env "LD_PRELOAD=$runtime" "LSAN_OPTIONS=suppressions=$suppressions:exitcode=23")
+  fi
+  "${checker[@]}" "$zentavox" --windowed --document "$short" >"$out" 2>"$err" &
+  pid=$!
+  finish 60
+  [[ $rc != 23 ]] || fail "the leak checker reported leaks"
+  expect_exit 0
+  ;;
 broken_document)
   printf 'not a demo document' >"$work/broken.zvx"
   head -c 40 "$long" >"$work/truncated.zvx"
