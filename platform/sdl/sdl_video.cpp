@@ -1,4 +1,6 @@
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +11,47 @@
 #include "platform/debug_output.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/window_messages.h"
+
+namespace {
+
+// The last X error nobody else caught, for the failure that follows it.
+std::string g_xError;
+
+using XErrorTextT = int (*)(Display*, int, char*, int);
+XErrorTextT g_xErrorText = nullptr;
+
+int onXError(Display* display, XErrorEvent* event)
+{
+    char name[160] = "";
+    if (g_xErrorText)
+        g_xErrorText(display, event->error_code, name, sizeof name);
+    char text[256];
+    std::snprintf(text, sizeof text, "X error %s in request %d.%d", name[0] ? name : "(unnamed)",
+                  event->request_code, event->minor_code);
+    g_xError = text;
+    debugPrintf("%s\n", text);
+    return 0;
+}
+
+// Xlib ends the process on an X error that nobody catches (exit 1, after
+// printing the raw request). A GL driver that cannot be loaded shows as such
+// an error while the context is made; caught, it becomes the reason the
+// window could not be made, and the program ends as it documents. SDL loads
+// Xlib privately, so its functions are looked up in the copy SDL loaded.
+void catchXErrors()
+{
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    using SetHandlerT = XErrorHandler (*)(XErrorHandler);
+    auto setHandler = reinterpret_cast<SetHandlerT>(dlsym(x11, "XSetErrorHandler"));
+    g_xErrorText = reinterpret_cast<XErrorTextT>(dlsym(x11, "XGetErrorText"));
+    if (setHandler)
+        setHandler(onXError);
+    // The handle stays: Xlib is mapped as long as SDL video runs anyway.
+}
+
+} // namespace
 
 void reportWindowFailure(const char* format, ...)
 {
@@ -21,6 +64,10 @@ void reportWindowFailure(const char* format, ...)
     std::string failure(text);
     while (!failure.empty() && failure.back() == '\n')
         failure.pop_back();
+    if (!g_xError.empty()) {
+        failure += " (" + g_xError + ")";
+        g_xError.clear();
+    }
     setGLWindowFailure(failure);
 }
 
@@ -75,6 +122,8 @@ bool startSdlVideo()
         return false;
     }
     state = 1;
+    if (std::string(driver) == "x11")
+        catchXErrors();
     std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
     setMessagePump(pumpSdlEvents, nullptr);
     setCursorVisibilityHook(applyCursorVisibility);

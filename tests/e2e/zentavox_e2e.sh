@@ -198,6 +198,14 @@ demo_to_the_end)
   expect_exit 0
   grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
   ;;
+windowed_no_gl_driver)
+  # No GL driver to load: the X error that Xlib would end the program with
+  # (exit 1) becomes the reason beside the error box, and the code is 255.
+  LIBGL_DRIVERS_PATH=$work/no-drivers run --windowed --document "$short"
+  expect_exit 255
+  grep -q 'Could not initialise graphics device (init windowed).' "$err" || fail "no error box"
+  grep -q '^graphics device: .*X error' "$err" || fail "the X error is not given as the cause"
+  ;;
 windowed_leak_check)
   # The leak checker at the end of a windowed run: the X and GL drivers stay
   # mapped until exit, so what they hold until then is named, and suppressed
