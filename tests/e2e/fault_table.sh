@@ -79,6 +79,9 @@ row "corvalux import-image empty" 1 "cannot read" "$corvalux" import-image "$fau
 play "zentavox --document random" 255 "Load Error: File is in wrong format." --document "$faults/random"
 play "zentavox --music random" 255 "not an MP3 stream: no MPEG audio frame was found" --document "$document" \
   --music "$faults/random"
+row "zentavox --capture with random music" 255 "not an MP3 stream" "$zentavox" --document "$document" \
+  --music "$faults/random" --capture "$work/random-music.mp4"
+[[ ! -e $work/random-music.mp4 ]] || fail "a video was left"
 row "corvalux chunks random" 6 "File is in wrong format." "$corvalux" chunks "$faults/random"
 row "corvalux dump random" 6 "File is in wrong format." "$corvalux" dump "$faults/random"
 row "corvalux render random" 6 "File is in wrong format." "$corvalux" render "$faults/random" --tick 0 -o "$work/x.png"

@@ -338,6 +338,15 @@ playback_watch)
   printf 'half a document' >"$watched"
   await_line 'reloading .*watched.zvx failed; the previous document plays on' 30
   kill -0 "$pid" 2>/dev/null || fail "a broken document ended playback"
+  # A folder or a FIFO in its place is refused without being read (a FIFO
+  # must not stop playback waiting for a writer).
+  for odd in folder fifo; do
+    rm -f "$watched"
+    if [[ $odd == folder ]]; then mkdir "$watched"; else mkfifo "$watched"; fi
+    await_line 'watched.zvx: is not a regular file' 30 "$([[ $odd == folder ]] && echo 1 || echo 2)"
+    kill -0 "$pid" 2>/dev/null || fail "a $odd in place of the document ended playback"
+    rm -rf "$watched"
+  done
   cp "$long" "$watched.new" && mv "$watched.new" "$watched"
   await_line '^playback: reloaded the document' 30
   xdotool key --window "$w" Escape
