@@ -13,6 +13,7 @@
 #include "platform/headless_gl_context.h"
 #include "platform/stop_signals.h"
 #include "player/capture_output.h"
+#include "player/exit_codes.h"
 #include "player/frame_pipeline.h"
 #include "player/player.h"
 #include "player/png_writer.h"
@@ -271,7 +272,7 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
                      "what was captured\n",
                      stop.signalName(), drawn, frames, static_cast<double>(drawn) / options.fps,
                      static_cast<double>(frames) / options.fps, options.out.c_str());
-        return 128 + stop.signalNumber();
+        return EXIT_STOPPED_BY_SIGNAL + stop.signalNumber();
     }
     return 0;
 }

@@ -258,6 +258,7 @@ int PlayerC::run()
     if (!device)
         return -1;
 
+    demoClock_.setAudioOffset(playback_.audioOffsetMs);
     PlayerClockC& clock = clock_ ? *clock_ : demoClock_;
     PlaybackControlsC controls(clock, overlay_);
     overlay_.setVisible(playback_.overlay);
@@ -303,7 +304,8 @@ int PlayerC::run()
         const int64_t frameStartNs = clockNanoseconds();
         pace.frameStarted(frameStartNs);
         overlay_.frameStarted(frameStartNs);
-        overlayState_ = {time, tick, controls.paused()};
+        overlayState_ = {time, tick, controls.paused(), musicOutputName(), musicLatencyMs(),
+                         playback_.audioOffsetMs};
         drawFrame(*device, tick);
     }
 
