@@ -92,6 +92,11 @@ public:
         // x264's faster presets keep a capture ahead of real time on two
         // cores; the slow one spends more time for a smaller file.
         const bool best = desc.quality == CaptureQualityE::Best;
+        // The file ends with the last frame it was given: a capture stopped
+        // early is labelled with the length it has, and a soundtrack shorter
+        // than the video is padded with silence instead.
+        if (desc.musicData && desc.musicSize > 0)
+            args.insert(args.end(), {"-af", "apad", "-shortest"});
         args.insert(args.end(), {"-c:v", "libx264", "-preset", best ? "slow" : "veryfast", "-pix_fmt", "yuv420p",
                                  "-crf", best ? "16" : "18", "-t", duration, desc.path});
         return ffmpeg_.start(args, error);

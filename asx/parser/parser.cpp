@@ -8,6 +8,7 @@
 #include "asx/math/affine_parts.h"
 #include "asx/parser/parser_internal.h"
 #include "platform/debug_output.h"
+#include "platform/file_reader.h"
 
 namespace {
 
@@ -52,7 +53,14 @@ AsxParserC::~AsxParserC() = default;
 
 bool AsxParserC::parse(const char* path, ImportHostI* host)
 {
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    // Regular files only (a FIFO would block, a folder has no text), of any
+    // size: the text is read through a window.
+    std::string error;
+    if (!path || checkReadableFile(path, error, UINT64_MAX) != FileReadE::Ok) {
+        debugPrintf("scene: %s\n", error.c_str());
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
     long size = 0;

@@ -12,6 +12,7 @@
 #include "chunk/document_text.h"
 #include "composition/file_list.h"
 #include "document/document.h"
+#include "platform/file_reader.h"
 #include "platform/message_box.h"
 #include "player/builtin_classes.h"
 #include "player/exit_codes.h"
@@ -55,7 +56,7 @@ std::string trackCounts(std::initializer_list<std::pair<const char*, const AsxTr
 
 std::string utf8(const std::string& documentText)
 {
-    return documentTextToUtf8(documentText);
+    return documentTextForTerminal(documentText);
 }
 
 // The index of a file in the document's list, or "null".
@@ -212,10 +213,12 @@ int runImportScene(const ImportSceneOptionsS& options)
     // them in their order.
     AsxParserC parser;
     WarningBoxesC boxes(parser);
-    const bool opened = parser.parse(path.c_str(), &host);
+    std::string error;
+    const bool opened = checkReadableFile(path, error, UINT64_MAX) == FileReadE::Ok && parser.parse(path.c_str(), &host);
     boxes.uninstall();
     if (!opened) {
-        std::fprintf(stderr, "corvalux import-scene: cannot open '%s'\n", path.c_str());
+        std::fprintf(stderr, "corvalux import-scene: cannot open %s\n",
+                     error.empty() ? ("'" + path + "'").c_str() : error.c_str());
         return EXIT_CANNOT_OPEN;
     }
     auto* scene = new AsxSceneC;
@@ -279,7 +282,7 @@ int runImportScene(const ImportSceneOptionsS& options)
         render();
         if (!shown.empty())
             std::printf("rendered %dx%d at scene tick %d through %s: %s\n", preview.width, preview.height,
-                        preview.sceneTick, documentTextToUtf8(shown).c_str(), preview.out.c_str());
+                        preview.sceneTick, documentTextForTerminal(shown).c_str(), preview.out.c_str());
     }
     if (!preview.out.empty() && shown.empty()) {
         std::fprintf(stderr, "corvalux import-scene: cannot render: %s\n", renderError.c_str());
