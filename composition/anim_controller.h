@@ -83,6 +83,20 @@ private:
     void startRule(int first, int second);
     void endRule(int first, int second);
     void twoKeyRule(int first, int second);
+    // Every channel of every key folded with `pick`, from the first key's
+    // first channel; 0 without keys or channels.
+    template <class Pick>
+    float foldKeyValues(Pick pick) const
+    {
+        if (keys_.empty() || channels_ == 0)
+            return 0.0f;
+        float result = keys_.front()->values()[0];
+        for (const auto& key : keys_) {
+            for (int j = 0; j < channels_; ++j)
+                result = pick(result, key->values()[j]);
+        }
+        return result;
+    }
 
     std::vector<Owned<AnimKeyC>> keys_;
     int32_t beforeMode_ = RANGE_HOLD;

@@ -36,8 +36,8 @@ ParameterC::~ParameterC()
 
 void ParameterC::copy(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ParameterC>(this, source);
+    if (!param)
         return;
     id_ = param->id_;
     style_ = param->style_;
@@ -59,8 +59,8 @@ void ParameterC::copy(EditableObjectC* source)
 
 void ParameterC::restore(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ParameterC>(this, source);
+    if (!param)
         return;
     id_ = param->id_;
     style_ = param->style_;
@@ -108,18 +108,6 @@ void ParameterC::storeKey(int32_t time, const float* components)
         return;
     key->setValues(components);
     controller_->updateTangents();
-}
-
-int32_t ParameterC::truncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    // 2^31 is the first float above the int32 range.
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 int ParameterC::save(ChunkWriterC& writer) const

@@ -95,9 +95,6 @@ protected:
     // Stores `components` in the controller's key at `time` (created when
     // missing) and updates the tangents. Only for animated parameters.
     void storeKey(int32_t time, const float* components);
-    // Float to int32 truncated toward zero; values outside int32 saturate
-    // and NaN gives 0, so a stray key value can never be undefined behaviour.
-    static int32_t truncateToInt(float value);
     // Below the minimum gives the minimum, above the maximum the maximum.
     template <class T>
     static T clampToRange(T value, T minimum, T maximum)

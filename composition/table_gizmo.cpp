@@ -79,8 +79,8 @@ TableGizmoC::~TableGizmoC()
 
 void TableGizmoC::copy(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<TableGizmoC*>(source);
-    if (!gizmo || gizmo == this || typeid(*gizmo) != typeid(*this))
+    auto* gizmo = exactClassSource<TableGizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::copy(source);
     for (size_t i = 0; i < params_.size() && i < gizmo->params_.size(); ++i) {
@@ -94,8 +94,8 @@ void TableGizmoC::copy(EditableObjectC* source)
 
 void TableGizmoC::restore(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<TableGizmoC*>(source);
-    if (!gizmo || gizmo == this || typeid(*gizmo) != typeid(*this))
+    auto* gizmo = exactClassSource<TableGizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::restore(source);
     shareChildren(params_, gizmo->params_, isRestoreCopy());

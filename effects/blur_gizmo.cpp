@@ -7,6 +7,7 @@
 #include <new>
 #include <numbers>
 
+#include "base/numeric.h"
 #include "base/random_generator.h"
 
 namespace {
@@ -170,38 +171,25 @@ float stepAlpha(const BlurBlockS& block, int32_t i, float alpha)
     return static_cast<float>(alpha - decrease);
 }
 
-int32_t saturateTick(double ticks)
-{
-    if (!(ticks > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (!(ticks < std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(ticks); // truncates toward zero
-}
-
-int32_t saturateTick(int64_t ticks)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(ticks, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // The copy's time after the time block's rule at frame i. Far-off copies
-// of huge steps stop at the ends of the tick range instead of wrapping round.
+// of huge steps stop at the ends of the tick range instead of wrapping round
+// (every int64 within the range converts to double exactly).
 int32_t stepTime(const BlurBlockS& block, int32_t i, int32_t time)
 {
     const int64_t step = block.timeStep;
     switch (block.stepType) {
     case BLUR_STEP_RANDOM:
         // Up to one step earlier, whatever the index.
-        return saturateTick(time + (processRandom().next() * step) / -RandomGeneratorC::RANDOM_MAX);
+        return saturatingTruncate(
+            static_cast<double>(time + (processRandom().next() * step) / -RandomGeneratorC::RANDOM_MAX));
     case BLUR_STEP_LINEAR:
-        return saturateTick(time - step * i);
+        return saturatingTruncate(static_cast<double>(time - step * i));
     case BLUR_STEP_QUADRATIC:
-        return saturateTick(time - step * i * i);
+        return saturatingTruncate(static_cast<double>(time - step * i * i));
     case BLUR_STEP_KUBIC:
-        return saturateTick(time - step * i * i * i);
+        return saturatingTruncate(static_cast<double>(time - step * i * i * i));
     case BLUR_STEP_EXPONENTIAL:
-        return saturateTick(static_cast<double>(time) - std::ldexp(static_cast<double>(step), i));
+        return saturatingTruncate(static_cast<double>(time) - std::ldexp(static_cast<double>(step), i));
     default:
         return time;
     }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "base/numeric.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "device/box_projection.h"
@@ -32,17 +33,10 @@ constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {
 constexpr Vector2C FRAME_CORNERS[CORNER_COUNT] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
 // Truncated toward zero; pixel counts beyond the int range (a box scaled to
-// absurd sizes) saturate instead of being undefined, NaN gives 0.
+// absurd sizes) saturate at ±INT_MAX instead of being undefined, NaN gives 0.
 GLint truncatePixels(double value)
 {
-    if (!(value == value))
-        return 0;
-    constexpr double limit = std::numeric_limits<GLint>::max();
-    if (value >= limit)
-        return std::numeric_limits<GLint>::max();
-    if (value <= -limit)
-        return -std::numeric_limits<GLint>::max();
-    return static_cast<GLint>(value);
+    return std::max(saturatingTruncate(value), -std::numeric_limits<GLint>::max());
 }
 
 GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)

@@ -255,13 +255,6 @@ std::optional<int32_t> readTime(const ProjectJsonT& value, int32_t ticksPerBeat,
     return static_cast<int32_t>(std::round(ticks));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 int componentsOfKind(int kind)
 {
     switch (kind) {
