@@ -7,7 +7,7 @@
 
 #include "chunk/document_text.h"
 #include "device/opengl_device.h"
-#include "platform/font/bitmap_font.h"
+#include "platform/bitmap_font.h"
 
 namespace {
 

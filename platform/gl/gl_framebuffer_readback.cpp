@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/egl/readback_pack_state.h"
+#include "platform/gl/gl_readback_pack_state.h"
 #include "platform/headless_gl_context.h"
 
 std::vector<std::uint8_t> readFramebufferRGBA(int x, int y, int width, int height, RowOrderE order)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/sound_errors.h"
+#include "platform/sound_errors.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "platform/audio/mp3_decoder.h"
+#include "platform/mp3_decoder.h"
 
-#include "platform/audio/sound_errors.h"
 #include "platform/debug_output.h"
+#include "platform/sound_errors.h"
 
 #include <mpg123.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sdl/dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
 
 class DialogFontC;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/audio_output.h"
+#include "platform/audio_output.h"
 
 // The system's audio device through SDL2, SDL converting if the hardware
 // wants another format. The driver is SDL's choice, or the one

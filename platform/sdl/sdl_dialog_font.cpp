@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_font.h"
+#include "platform/sdl/sdl_dialog_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_present.h"
+#include "platform/sdl/sdl_dialog_present.h"
 
 #include <GL/gl.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gl_window.h"
-#include "platform/sdl/dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
 
 void presentDialogCanvas(GLWindowC& window, const DialogCanvasC& canvas)
 {

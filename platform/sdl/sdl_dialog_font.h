@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
 
 // Internal to zx_platform_sdl: the start-up windows' text, DejaVu Sans at the
 // pixel size of the dialog font (Arial 8 pt at 96 dpi), rendered once per

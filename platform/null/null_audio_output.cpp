@@ -1,9 +1,9 @@
-#include "platform/audio/null_audio_output.h"
+#include "platform/null/null_audio_output.h"
 
 #include <chrono>
 
-#include "platform/audio/sound_errors.h"
 #include "platform/clock.h"
+#include "platform/sound_errors.h"
 
 NullAudioOutputC::~NullAudioOutputC() { close(); }
 

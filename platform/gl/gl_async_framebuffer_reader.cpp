@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/egl/readback_pack_state.h"
+#include "platform/gl/gl_readback_pack_state.h"
 #include "platform/headless_gl_context.h"
 
 AsyncFramebufferReaderC::AsyncFramebufferReaderC(int width, int height) : width_(width), height_(height)

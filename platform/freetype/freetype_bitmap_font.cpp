@@ -1,4 +1,4 @@
-#include "platform/font/bitmap_font.h"
+#include "platform/bitmap_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,8 +1,8 @@
-#include "platform/audio/sound.h"
+#include "platform/sound.h"
 
-#include "platform/audio/music_stream.h"
-#include "platform/audio/null_audio_output.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/music_stream.h"
+#include "platform/null/null_audio_output.h"
+#include "platform/sdl/sdl_audio_output.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "platform/sdl/dialog_controls.h"
+#include "platform/sdl/sdl_dialog_controls.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/sdl/dialog_font.h"
+#include "platform/sdl/sdl_dialog_font.h"
 
 using namespace DialogColors;
 

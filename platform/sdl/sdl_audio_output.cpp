@@ -1,8 +1,8 @@
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/sdl/sdl_audio_output.h"
 
-#include "platform/audio/sound_errors.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/sound_errors.h"
 
 #include <SDL.h>
 

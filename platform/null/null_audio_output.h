@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/audio_output.h"
+#include "platform/audio_output.h"
 
 // An output that plays nothing: its thread pulls one buffer from the source
 // every buffer period of real time and drops it, so music decodes and its

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/audio/mp3_decoder.h"
-#include "platform/audio/smoothed_clock.h"
-#include "platform/audio/sdl_audio_output.h"
+#include "platform/mp3_decoder.h"
+#include "platform/sdl/sdl_audio_output.h"
+#include "platform/smoothed_clock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "platform/audio/music_stream.h"
+#include "platform/music_stream.h"
 
-#include "platform/audio/sound_errors.h"
 #include "platform/clock.h"
+#include "platform/sound_errors.h"
 
 #include <algorithm>
 #include <cerrno>
