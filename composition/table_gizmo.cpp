@@ -53,6 +53,16 @@ T clampedDefault(T value, T minimum, T maximum)
 
 } // namespace
 
+GizmoC* createGizmoFromTable(EffectC* parent, const char* name, int32_t id, std::span<const ParamSpecS> specs)
+{
+    GizmoC* gizmo = GizmoC::createGizmo(parent, name, id);
+    if (!gizmo)
+        return nullptr;
+    for (size_t slot = 0; slot < specs.size(); ++slot)
+        gizmo->addParam(createSpecParam(gizmo, static_cast<int32_t>(slot), specs[slot]));
+    return gizmo;
+}
+
 TableGizmoC::TableGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource, const TableGizmoDescS& desc)
     : GizmoBaseC(parent, desc.name, id, restoreSource), desc_(desc), params_(desc.specs.size())
 {

@@ -121,6 +121,13 @@ protected:
     using TableGizmoC::TableGizmoC;
 };
 
+// A generic gizmo (GizmoC) made from a table: the parameters in table
+// order, each with its slot as id unless its spec says otherwise. For the
+// gizmos stored the generic way (chunk 0x2000 + id with the kind), whose
+// parameters are found by id and may be taken out; null when memory runs
+// out.
+GizmoC* createGizmoFromTable(EffectC* parent, const char* name, int32_t id, std::span<const ParamSpecS> specs);
+
 // The slot factory of an effect for a table gizmo: its gizmos of this kind
 // all have id 0, whatever their slot.
 template <class T>

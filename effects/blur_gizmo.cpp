@@ -42,53 +42,42 @@ constexpr ParamSpecS FRAMES = numberParam("  Frames", 2);
 constexpr ParamSpecS STEP_TYPE = listParam("  Step Type", STEP_TYPES);
 constexpr ParamSpecS ALPHA_STEP_TYPE = listParam("  AlphaStep Type", STEP_TYPES);
 
-// Indexed by parameter id.
-constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = {{
-    listParam("Enabled", ENABLED),
-    listParam("Time", SWITCH),
-    FRAMES,
-    numberParam("  Step", 160),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Rotation", SWITCH),
-    FRAMES,
-    valueParam("  Start Angle", 65, -30.0f, 5.0f),
-    valueParam("  End Angle", 65, 30.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Move X", SWITCH),
-    FRAMES,
-    valueParam("  Start Range", 1, -50.0f, 5.0f),
-    valueParam("  End Range", 1, 50.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Move Y", SWITCH),
-    FRAMES,
-    valueParam("  Start Range", 1, -50.0f, 5.0f),
-    valueParam("  End Range", 1, 50.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Scale X", SWITCH),
-    FRAMES,
-    valueParam("  Start Scale", 33, 1.0f, 0.01f),
-    valueParam("  End Scale", 33, 1.2f, 0.01f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Scale Y", SWITCH),
-    FRAMES,
+// A block's parameters: its switch, the copy count, the two it steps
+// between (the time block has one, the step), then how the copies step
+// and fade.
+constexpr std::array<ParamSpecS, 7> rangeBlock(const char* name, const ParamSpecS& start, const ParamSpecS& end)
+{
+    return {listParam(name, SWITCH), FRAMES, start, end, STEP_TYPE, ALPHA_STEP, ALPHA_STEP_TYPE};
+}
+
+constexpr std::array<ParamSpecS, 7> RANGE_BLOCKS[] = {
+    rangeBlock("Rotation", valueParam("  Start Angle", 65, -30.0f, 5.0f), valueParam("  End Angle", 65, 30.0f, 5.0f)),
+    rangeBlock("Move X", valueParam("  Start Range", 1, -50.0f, 5.0f), valueParam("  End Range", 1, 50.0f, 5.0f)),
+    rangeBlock("Move Y", valueParam("  Start Range", 1, -50.0f, 5.0f), valueParam("  End Range", 1, 50.0f, 5.0f)),
+    rangeBlock("Scale X", valueParam("  Start Scale", 33, 1.0f, 0.01f), valueParam("  End Scale", 33, 1.2f, 0.01f)),
     // Scale Y steps by 5 where Scale X steps by 0.01; editing tools show it
     // that way and documents store it.
-    valueParam("  Start Scale", 33, 1.0f, 5.0f),
-    valueParam("  End Scale", 33, 1.2f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-}};
+    rangeBlock("Scale Y", valueParam("  Start Scale", 33, 1.0f, 5.0f), valueParam("  End Scale", 33, 1.2f, 5.0f)),
+};
+
+// Indexed by parameter id: "Enabled", the time block, the range blocks.
+constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = [] {
+    std::array<ParamSpecS, BLUR_PARAM_COUNT> specs{{
+        listParam("Enabled", ENABLED),
+        listParam("Time", SWITCH),
+        FRAMES,
+        numberParam("  Step", 160),
+        STEP_TYPE,
+        ALPHA_STEP,
+        ALPHA_STEP_TYPE,
+    }};
+    size_t id = 7;
+    for (const auto& block : RANGE_BLOCKS) {
+        for (const ParamSpecS& spec : block)
+            specs[id++] = spec;
+    }
+    return specs;
+}();
 
 // The switch of each block; the time block has one parameter fewer.
 constexpr int32_t BLOCK_IDS[BlurGizmoC::BLOCK_COUNT] = {1, 7, 14, 21, 28, 35};

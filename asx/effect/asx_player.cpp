@@ -87,25 +87,13 @@ AsxSceneC* AsxPlayerC::getScene()
 {
     const AsxAttributesGizmoC* attributes = slotGizmo<AsxAttributesGizmoC>(GIZMO_ATTRIBUTES);
     const FileParameterC* param = attributes ? attributes->sceneParam() : nullptr;
-    const FileHandleC* file = param ? param->getFile() : nullptr;
-    ImportableI* importer = file ? file->getImporter() : nullptr;
-    // Only a new importer behind the parameter costs a type check.
-    if (importer != checkedImporter_) {
-        checkedImporter_ = importer;
-        scene_ = dynamic_cast<AsxSceneC*>(importer);
-    }
-    return scene_;
+    return scene_.get(param ? param->getFile() : nullptr);
 }
 
 void AsxPlayerC::setDefaultFile(FileHandleC* file)
 {
     const AsxAttributesGizmoC* attributes = slotGizmo<AsxAttributesGizmoC>(GIZMO_ATTRIBUTES);
-    FileParameterC* param = attributes ? attributes->sceneParam() : nullptr;
-    if (!param)
-        return;
-    UndoRecordC* previous = param->setUndo(getUndo());
-    param->setFile(file);
-    param->setUndoLink(previous);
+    setFileUndoably(attributes ? attributes->sceneParam() : nullptr, file, getUndo());
 }
 
 ParameterC* AsxPlayerC::getDefaultParam(int kind) const
