@@ -94,8 +94,8 @@ void AsxPlayerC::renderScene(AsxSceneC& scene, DeviceDriverC* device, OpenGLView
                       camera.getRoll());
     setFog(state_.fog);
 
-    if (state_.mode == ASX_MODE_MATERIAL_VERTEX_COLOR || state_.mode == ASX_MODE_VERTEX_COLOR ||
-        state_.mode == ASX_MODE_VERTEX_ARRAYS)
+    const AsxRenderModeS mode = asxRenderMode(state_.mode);
+    if (mode.colorMaterial)
         glEnable(GL_COLOR_MATERIAL);
 
     const uint8_t lighting = state ? state->lighting : SWITCH_NOT_SET;
@@ -112,7 +112,7 @@ void AsxPlayerC::renderScene(AsxSceneC& scene, DeviceDriverC* device, OpenGLView
     glEnableClientState(GL_VERTEX_ARRAY);
 
     AsxMeshDrawSettingsS settings;
-    settings.mode = state_.mode;
+    settings.mode = mode;
     settings.wireColor = state_.wireColor;
     settings.hiddenLineFill = !state || state->depthTest != 0;
     settings.polygonOffsetFactor = state ? state->polygonOffsetFactor : 0.0f;
