@@ -75,15 +75,20 @@ AnimControllerC* AnimControllerC::createLinked(EditableObjectC* source)
     return new (std::nothrow) AnimControllerC(type_, source);
 }
 
+void AnimControllerC::copyFields(const AnimControllerC& source)
+{
+    beforeMode_ = source.beforeMode_;
+    afterMode_ = source.afterMode_;
+    channels_ = source.channels_;
+    type_ = source.type_;
+}
+
 void AnimControllerC::copy(EditableObjectC* source)
 {
     auto* controller = sameClassSource<AnimControllerC>(this, source);
     if (!controller)
         return;
-    beforeMode_ = controller->beforeMode_;
-    afterMode_ = controller->afterMode_;
-    channels_ = controller->channels_;
-    type_ = controller->type_;
+    copyFields(*controller);
     dropKeys();
     keys_.reserve(controller->keys_.size());
     for (const auto& key : controller->keys_) {
@@ -97,10 +102,7 @@ void AnimControllerC::restore(EditableObjectC* source)
     auto* controller = sameClassSource<AnimControllerC>(this, source);
     if (!controller)
         return;
-    beforeMode_ = controller->beforeMode_;
-    afterMode_ = controller->afterMode_;
-    channels_ = controller->channels_;
-    type_ = controller->type_;
+    copyFields(*controller);
     // A live controller that takes back an earlier key list releases the keys
     // it held that the list does not contain; the shared ones stay alive.
     if (!isRestoreCopy()) {

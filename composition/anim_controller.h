@@ -75,6 +75,8 @@ public:
     virtual int32_t getChannelCount() const { return channels_; }
 
 private:
+    // The fields copy and restore both take over (not the keys).
+    void copyFields(const AnimControllerC& source);
     // Lets go of the keys: released by a live controller, only forgotten by
     // a restore copy, which shares them.
     void dropKeys();

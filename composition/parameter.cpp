@@ -34,17 +34,22 @@ ParameterC::~ParameterC()
         (void)controller_.release();
 }
 
+void ParameterC::copyFields(const ParameterC& source)
+{
+    id_ = source.id_;
+    style_ = source.style_;
+    flags_ = source.flags_;
+    rate_ = source.rate_;
+    name_ = source.name_;
+    parent_ = source.parent_;
+}
+
 void ParameterC::copy(EditableObjectC* source)
 {
     auto* param = sameClassSource<ParameterC>(this, source);
     if (!param)
         return;
-    id_ = param->id_;
-    style_ = param->style_;
-    flags_ = param->flags_;
-    rate_ = param->rate_;
-    name_ = param->name_;
-    parent_ = param->parent_;
+    copyFields(*param);
     // Copying into a shared controller would change the live parameter.
     if (isRestoreCopy())
         return;
@@ -62,12 +67,7 @@ void ParameterC::restore(EditableObjectC* source)
     auto* param = sameClassSource<ParameterC>(this, source);
     if (!param)
         return;
-    id_ = param->id_;
-    style_ = param->style_;
-    flags_ = param->flags_;
-    rate_ = param->rate_;
-    name_ = param->name_;
-    parent_ = param->parent_;
+    copyFields(*param);
     AnimControllerC* shared = param->controller_.get();
     if (shared == controller_.get())
         return;

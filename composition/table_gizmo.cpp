@@ -53,13 +53,13 @@ T clampedDefault(T value, T minimum, T maximum)
 
 } // namespace
 
-GizmoC* createGizmoFromTable(EffectC* parent, const char* name, int32_t id, std::span<const ParamSpecS> specs)
+GizmoC* createGizmoFromTable(EffectC* parent, int32_t id, const GenericGizmoDescS& desc)
 {
-    GizmoC* gizmo = GizmoC::createGizmo(parent, name, id);
+    GizmoC* gizmo = GizmoC::createGizmo(parent, desc.name, id);
     if (!gizmo)
         return nullptr;
-    for (size_t slot = 0; slot < specs.size(); ++slot)
-        gizmo->addParam(createSpecParam(gizmo, static_cast<int32_t>(slot), specs[slot]));
+    for (size_t slot = 0; slot < desc.specs.size(); ++slot)
+        gizmo->addParam(createSpecParam(gizmo, static_cast<int32_t>(slot), desc.specs[slot]));
     return gizmo;
 }
 

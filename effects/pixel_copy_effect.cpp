@@ -70,19 +70,12 @@ constexpr ParamSpecS ATTRIBUTES_SPECS[PIXEL_COPY_ATTRIBUTE_COUNT] = {
     {"Offset", PARAM_INT, 1, 0.0f, 0.0f, 1000.0f, 1.0f, nullptr, {}},
 };
 
-GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
-{
-    return createGizmoFromTable(effect, "Transform", index, TRANSFORM_SPECS);
-}
-
-GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
-{
-    return createGizmoFromTable(effect, "Attributes", index, ATTRIBUTES_SPECS);
-}
+constexpr GenericGizmoDescS TRANSFORM{"Transform", TRANSFORM_SPECS};
+constexpr GenericGizmoDescS ATTRIBUTES{"Attributes", ATTRIBUTES_SPECS};
 
 constexpr GizmoSlotS GIZMO_SLOTS[PixelCopyEffectC::GIZMO_COUNT] = {
-    {createTransformGizmo, 0x2000},
-    {createAttributesGizmo, 0x3000},
+    {createGenericGizmo<TRANSFORM>, 0x2000},
+    {createGenericGizmo<ATTRIBUTES>, 0x3000},
     {createTableGizmo<RenderGizmoC>, 0x4000},
     {createTableGizmo<BorderGizmoC>, 0x5000},
 };

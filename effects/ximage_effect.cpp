@@ -42,19 +42,12 @@ constexpr ParamSpecS ATTRIBUTES_SPECS[] = {
      SuperClassIdC(SUPERCLASS_IMAGE), CLASS_NULL},
 };
 
-GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
-{
-    return createGizmoFromTable(effect, "Transform", index, TRANSFORM_SPECS);
-}
-
-GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
-{
-    return createGizmoFromTable(effect, "Attributes", index, ATTRIBUTES_SPECS);
-}
+constexpr GenericGizmoDescS TRANSFORM{"Transform", TRANSFORM_SPECS};
+constexpr GenericGizmoDescS ATTRIBUTES{"Attributes", ATTRIBUTES_SPECS};
 
 constexpr GizmoSlotS GIZMO_SLOTS[XImageEffectC::GIZMO_COUNT] = {
-    {createTransformGizmo, 0x2000},
-    {createAttributesGizmo, 0x3000},
+    {createGenericGizmo<TRANSFORM>, 0x2000},
+    {createGenericGizmo<ATTRIBUTES>, 0x3000},
     {createTableGizmo<RenderGizmoC>, 0x4000},
     {createTableGizmo<BorderGizmoC>, 0x5000},
     {createTableGizmo<BlurGizmoC>, 0x6000},

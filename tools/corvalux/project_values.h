@@ -56,7 +56,3 @@ struct ParamValueS {
 };
 std::optional<ParamValueS> readParamValue(const ProjectJsonT& value, const ParameterC& param, const JsonPathC& path,
                                           ProjectDiagnosticsC& diagnostics);
-
-// Components of the value kinds (int, float, vectors, colour); 0 for text and
-// file parameters.
-int componentsOfKind(int kind);
