@@ -236,6 +236,7 @@ int PlayerC::run()
     if (!device)
         return -1;
 
+    demoClock_.setAudioOffset(playback_.audioOffsetMs);
     PlayerClockC& clock = clock_ ? *clock_ : demoClock_;
     PlaybackControlsC controls(clock, overlay_);
     overlay_.setVisible(playback_.overlay);
@@ -278,7 +279,8 @@ int PlayerC::run()
             continue;
         }
         overlay_.frameStarted(clockNanoseconds());
-        overlayState_ = {time, tick, controls.paused()};
+        overlayState_ = {time, tick, controls.paused(), musicOutputName(), musicLatencyMs(),
+                         playback_.audioOffsetMs};
         drawFrame(*device, tick);
     }
 

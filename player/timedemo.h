@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "player/offline_frames.h"
+
 class PlayerC;
 
 // The timedemo: every frame of the loaded demo drawn headless at a fixed
@@ -11,12 +13,7 @@ class PlayerC;
 // timed from its start until the renderer has finished it (glFinish), so the
 // figures agree with a measurement from outside.
 
-struct TimedemoOptionsS {
-    int fps = 60;
-    int width = 0; // 0 × 0: the composition's size
-    int height = 0;
-    double from = 0.0; // seconds of demo time
-    double to = -1.0;  // negative: the end of the composition
+struct TimedemoOptionsS : OfflineFramesS {
     double budgetMs = 16.7;
     bool progress = false; // a "\r"-updated line on standard error
     // When set, read before and after every frame: the report then says
