@@ -28,6 +28,8 @@
 #include "platform/gl_window.h"
 #include "platform/resources.h"
 #include "platform/message_box.h"
+#include "platform/process_memory.h"
+#include "platform/renderer_threads.h"
 #include "platform/sdl_windows.h"
 #include "platform/setup_dialog.h"
 #include "platform/window_messages.h"
@@ -488,6 +490,13 @@ int main(int argc, char** argv)
 
     if (options.verbose)
         setDebugOutputEnabled(true);
+    // Both before the renderer loads: it reads its thread count once, and
+    // its per-draw buffers should come from a heap that keeps them.
+    const int rendererThreads = chooseRendererThreads();
+    if (rendererThreads > 0)
+        debugPrintf("renderer: %d rasterizer threads (LP_NUM_THREADS)\n", rendererThreads);
+    if (!keepFrameMemoryInHeap())
+        debugPrintf("memory: the allocator keeps its defaults\n");
     setMusicOutput(options.audio == "null" ? SOUND_OUTPUT_NOSOUND : SOUND_OUTPUT_SDL);
 
     // Files named on the command line are read before any window opens, so
