@@ -43,7 +43,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
         const std::string path = directory_ + name;
-        if (!writePngRGBA(path, width_, height_, pixels, error, encoding_)) {
+        if (!writePngRGBA(path, width_, height_, pixels, error, encoding_, PngAlphaE::DropWhenOpaque)) {
             error = path + ": " + error;
             return false;
         }

@@ -13,7 +13,15 @@ enum class PngEncodingE {
     Fastest,
 };
 
+// What happens to the alpha channel.
+enum class PngAlphaE {
+    Keep,
+    // A picture that is opaque throughout is written without it: a quarter
+    // fewer bytes to compress, and every reader gives the same pixels back.
+    DropWhenOpaque,
+};
+
 // Writes 8-bit RGBA pixels, tightly packed and top row first, as a PNG file.
 // False when the file cannot be written; `error` then says why.
 bool writePngRGBA(const std::string& path, int width, int height, const std::uint8_t* pixels, std::string& error,
-                  PngEncodingE encoding = PngEncodingE::Default);
+                  PngEncodingE encoding = PngEncodingE::Default, PngAlphaE alpha = PngAlphaE::Keep);
