@@ -15,10 +15,10 @@
 #include "asx/importer/asx_scene.h"
 #include "asx/render/mesh_modes.h"
 #include "bench/support/allocation_counter.h"
+#include "composition/file_list.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
 #include "device/opengl_device.h"
-#include "document/file_list.h"
 #include "platform/gl_window.h"
 #include "plugin/device_context.h"
 

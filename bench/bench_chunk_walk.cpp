@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "document/chunk_writer.h"
+#include "chunk/chunk_writer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "document/document.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
 #include "importers/image/image_classes.h"
 #include "importers/image/image_importer.h"
 #include "importers/image/texture_builder.h"

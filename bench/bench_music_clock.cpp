@@ -15,10 +15,10 @@
 //   drift_ms         clock - samples played, averaged over the last second
 //   drift_max_ms     the largest |clock - samples played| after 5 s
 //   rate_ppm         the device's speed against the monotonic clock, learnt
-#include "platform/audio/smoothed_clock.h"
-#include "platform/audio/music_stream.h"
-#include "platform/audio/sound.h"
 #include "platform/clock.h"
+#include "platform/music_stream.h"
+#include "platform/smoothed_clock.h"
+#include "platform/sound.h"
 
 #include <benchmark/benchmark.h>
 

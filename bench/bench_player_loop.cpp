@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/support/allocation_counter.h"
+#include "chunk/chunk_writer.h"
 #include "composition/composition.h"
+#include "composition/file_list.h"
 #include "device/device_classes.h"
 #include "device/null_device.h"
-#include "document/chunk_writer.h"
 #include "document/document.h"
-#include "document/file_list.h"
 #include "platform/clock.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"

@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

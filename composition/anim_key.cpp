@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

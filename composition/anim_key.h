@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

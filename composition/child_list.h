@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 // Ownership of child lists under the copy/restore rules: a live object owns
 // its children, a restore copy shares its source's and never releases them.

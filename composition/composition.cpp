@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/child_list.h"
 #include "composition/effect_layer.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <typeinfo>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/child_list.h"
 #include "composition/gizmo.h"
 #include "composition/time_span.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

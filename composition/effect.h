@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "composition/child_list.h"
-#include "composition/editable_object.h"
 #include "composition/geometry.h"
 #include "plugin/class_id.h"
 #include "plugin/device_events.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <new>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/effect.h"
 #include "composition/time_span.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 #include "plugin/class_registry.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "composition/child_list.h"
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "composition/file_parameter.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
-#include "document/file_handle.h"
-#include "document/importable.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
+#include "composition/file_handle.h"
+#include "composition/importable.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/child_list.h"
 #include "composition/effect.h"
 #include "composition/parameter.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

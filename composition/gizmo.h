@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/gizmo.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "composition/anim_controller.h"
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -4,10 +4,10 @@
 #include <new>
 #include <type_traits>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "composition/anim_controller.h"
 #include "composition/parameter.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 #include "plugin/value_types.h"
 
 // What tells the ranged parameter kinds apart: the value type, its

@@ -3,11 +3,11 @@
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "composition/time_context.h"
 #include "composition/time_span.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 
 namespace {
 

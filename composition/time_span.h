@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "composition/anim_key.h"
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 class ChunkReaderC;
 class ChunkWriterC;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "chunk/document_text.h"
 #include "device/opengl_device.h"
-#include "document/document_text.h"
-#include "platform/font/bitmap_font.h"
+#include "platform/bitmap_font.h"
 
 namespace {
 

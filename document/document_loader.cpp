@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "chunk/child_chunks.h"
 #include "composition/composition.h"
-#include "document/child_chunks.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "document/document.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"

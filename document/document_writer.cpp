@@ -1,9 +1,9 @@
+#include "chunk/chunk_writer.h"
 #include "composition/composition.h"
-#include "document/chunk_writer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "document/document.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
 

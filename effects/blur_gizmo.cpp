@@ -7,7 +7,7 @@
 #include <new>
 #include <numbers>
 
-#include "effects/random_generator.h"
+#include "base/random_generator.h"
 
 namespace {
 

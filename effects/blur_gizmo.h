@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "composition/geometry.h"
-#include "effects/table_gizmo.h"
+#include "composition/table_gizmo.h"
 #include "plugin/value_types.h"
 
 // Parameter ids of the "Blur" gizmo: "Enabled", then six blocks, each its

@@ -8,8 +8,8 @@
 
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "device/box_projection.h"
 #include "device/opengl_viewport.h"
-#include "effects/box_projection.h"
 #include "effects/render_gizmo.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"

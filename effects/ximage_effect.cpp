@@ -6,13 +6,13 @@
 #include <new>
 #include <numbers>
 
+#include "base/random_generator.h"
+#include "composition/file_handle.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "device/box_projection.h"
 #include "device/opengl_viewport.h"
-#include "document/file_handle.h"
 #include "effects/blur_gizmo.h"
-#include "effects/box_projection.h"
-#include "effects/random_generator.h"
 #include "effects/render_gizmo.h"
 #include "importers/image/image_importer.h"
 #include "importers/image/texture_builder.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/chunk_reader.h"
+#include "chunk/chunk_reader.h"
 #include "plugin/class_id.h"
 
 namespace {

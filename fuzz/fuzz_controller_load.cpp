@@ -10,9 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "composition/anim_controller.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

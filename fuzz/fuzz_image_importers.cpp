@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
 #include "importers/image/jpg_image.h"
 #include "importers/image/png_decoder.h"
 #include "importers/image/png_image.h"

@@ -1,7 +1,5 @@
 #include "platform/debug_output.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +48,4 @@ void setDebugOutputHook(DebugOutputHookT hook, void* user)
 {
     g_hook = hook;
     g_hookUser = user;
-}
-
-bool standardErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) != 0;
 }

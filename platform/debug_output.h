@@ -10,10 +10,6 @@ void debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void setDebugOutputEnabled(bool enabled);
 bool debugOutputEnabled();
 
-// Whether standard error goes to a terminal (where progress lines are worth
-// redrawing) rather than to a file or a pipe.
-bool standardErrorIsTerminal();
-
 // Lets a test see what would be written; pass null to remove it.
 using DebugOutputHookT = void (*)(const char* text, void* user);
 void setDebugOutputHook(DebugOutputHookT hook, void* user);

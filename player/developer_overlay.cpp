@@ -9,8 +9,8 @@
 #include "composition/composition.h"
 #include "device/opengl_gui_draw.h"
 #include "device/opengl_viewport.h"
+#include "platform/bitmap_font.h"
 #include "platform/debug_output.h"
-#include "platform/font/bitmap_font.h"
 #include "player/demo_time.h"
 #include "plugin/device_driver.h"
 

@@ -20,18 +20,19 @@
 #include "device/gl_information.h"
 #include "device/opengl_device.h"
 #include "modules/module_scan.h"
+#include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
-#include "platform/audio/sound.h"
-#include "platform/clock.h"
 #include "platform/gl_window.h"
-#include "platform/resources.h"
 #include "platform/message_box.h"
 #include "platform/process_memory.h"
 #include "platform/renderer_threads.h"
+#include "platform/resources.h"
 #include "platform/sdl_windows.h"
 #include "platform/setup_dialog.h"
+#include "platform/sound.h"
+#include "platform/terminal.h"
 #include "platform/window_messages.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
@@ -430,8 +431,9 @@ void addOptions(CLI::App& app, OptionsS& options)
     capture->excludes(windowed, fullScreen, desktop, video);
     watch->needs(app.get_option("--document"));
     app.add_option("--quality", options.quality,
-                   "Capture: fast (faster than real time: quick PNG compression, x264 veryfast) or best (smaller "
-                   "files, slower: PNG level 6, x264 slow at a lower CRF)")
+                   "Capture: fast (faster than real time: quick PNG compression, x264 superfast at CRF 20) or best "
+                   "(the same pixels in smaller PNG files, a better video in a smaller file; several times slower, "
+                   "slower than real time: PNG level 6, x264 slow at CRF 18)")
         ->check(CLI::IsMember({"fast", "best"}))
         ->needs(capture)
         ->capture_default_str();

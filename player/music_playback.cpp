@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/audio/sound.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/sound.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "asx/importer/asx_scene.h"
 #include "asx/scene/scene_time_context.h"
+#include "composition/file_handle.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
-#include "document/file_handle.h"
 #include "effects/render_gizmo.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "effects/table_gizmo.h"
+#include "composition/table_gizmo.h"
 #include "plugin/value_types.h"
 
 class AsxSceneC;

@@ -8,7 +8,7 @@
 #include "asx/scene/light.h"
 #include "asx/scene/material.h"
 #include "asx/scene/node.h"
-#include "document/importable.h"
+#include "composition/importable.h"
 
 // The timing a scene file gives: scene frames per second, scene ticks per
 // frame, and the first and last frame.

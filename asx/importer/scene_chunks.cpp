@@ -4,8 +4,8 @@
 
 #include "asx/scene/mesh.h"
 #include "asx/scene/mesh_factory.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "asx/parser/parser_internal.h"
 #include "composition/gizmo.h"
+#include "composition/importable.h"
 #include "composition/parameter.h"
-#include "document/importable.h"
 #include "platform/debug_output.h"
 
 void AsxParserC::readMaterialList()

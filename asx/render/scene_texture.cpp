@@ -1,6 +1,6 @@
 #include "asx/render/scene_texture.h"
 
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 #include "importers/image/image_importer.h"
 
 ImageImporterC* asxPictureOf(const FileHandleC* file)

@@ -9,7 +9,7 @@
 #include "asx/render/scene_texture.h"
 #include "asx/scene/sprite_corners.h"
 #include "asx/scene/stream.h"
-#include "effects/random_generator.h"
+#include "base/random_generator.h"
 #include "importers/image/image_importer.h"
 
 namespace {

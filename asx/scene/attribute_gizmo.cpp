@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "composition/parameter_kinds.h"
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

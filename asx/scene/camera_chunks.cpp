@@ -1,6 +1,6 @@
 #include "asx/scene/camera.h"
 #include "asx/scene/stored_form.h"
-#include "document/child_chunks.h"
+#include "chunk/child_chunks.h"
 
 namespace {
 

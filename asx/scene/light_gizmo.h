@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "effects/table_gizmo.h"
+#include "composition/table_gizmo.h"
 #include "plugin/value_types.h"
 
 // A light's settings as its gizmo gives them at a composition time.

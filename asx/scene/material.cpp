@@ -3,7 +3,7 @@
 #include <new>
 
 #include "asx/scene/stored_form.h"
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "asx/scene/stored_form.h"
-#include "document/child_chunks.h"
+#include "chunk/child_chunks.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
-#include "document/file_handle.h"
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
+#include "composition/file_handle.h"
 
 namespace {
 

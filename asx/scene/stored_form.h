@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "asx/math/quat.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "plugin/root_object.h"
 #include "plugin/value_types.h"
 

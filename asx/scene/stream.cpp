@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "base/random_generator.h"
 #include "composition/file_parameter.h"
-#include "effects/random_generator.h"
 
 AsxStreamC::AsxStreamC() : seed_(static_cast<uint32_t>(processRandom().next()))
 {

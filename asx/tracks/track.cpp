@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <limits>
 #include <new>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 
 namespace {
 

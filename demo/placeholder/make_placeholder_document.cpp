@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "composition/composition.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "composition/file_list.h"
 #include "document/document.h"
-#include "document/file_list.h"
 #include "plugin/class_id.h"
 
 namespace {

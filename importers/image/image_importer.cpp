@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/child_chunks.h"
-#include "document/chunk_writer.h"
+#include "chunk/child_chunks.h"
+#include "chunk/chunk_writer.h"
 #include "importers/image/texture_builder.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -151,8 +151,8 @@ bool ImageImporterC::import(const char* path, ImportHostI* host)
     path_ = path;
     stored_ = std::make_shared<const BytesT>(std::move(bytes));
     image_.freeData();
-    if (askSettings_)
-        askSettings(path);
+    if (settingsAsker_)
+        settingsAsker_(*this, path);
     return decodeStored();
 }
 

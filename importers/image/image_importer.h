@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/importable.h"
+#include "composition/importable.h"
 #include "importers/image/raw_image.h"
 
 class DeviceDriverC;
@@ -65,10 +65,12 @@ public:
     int32_t getStencilGreen() const { return stencil_[1]; }
     int32_t getStencilBlue() const { return stencil_[2]; }
     void setFileName(const std::string& path) { path_ = path; }
-    // An authoring tool lets the author choose the settings in the
-    // importer's dialog when a file is imported; off by default, so that
-    // documents built from project files take them from there.
-    void setAskSettingsOnImport(bool ask) { askSettings_ = ask; }
+    // An authoring tool lets the author choose the settings in a dialog
+    // when a file is imported (askImageSettings); off by default, so that
+    // documents built from project files take them from there. The dialog
+    // sits above the importers and is handed in, so they never call it.
+    using SettingsAskerT = void (*)(ImageImporterC& importer, const char* path);
+    void setAskSettingsOnImport(SettingsAskerT asker) { settingsAsker_ = asker; }
 
     bool isLoaded() const { return loaded_; }
     int32_t getDataHeight() const { return image_.height; }
@@ -95,8 +97,6 @@ protected:
     // The settings chunk (0x2000); the layouts differ between the classes.
     virtual int saveSettings(ChunkWriterC& writer) const = 0;
     virtual int loadSettings(ChunkReaderC& reader) = 0;
-    // Shows the settings dialog for a file being imported.
-    virtual void askSettings(const char* path) {}
     // Puts the importer's settings process-wide before an upload.
     virtual void installSettings();
     // Uploads image_ into the bound texture object.
@@ -116,7 +116,7 @@ protected:
     int32_t pictureHeight_ = 0;
     std::string path_;
     bool loaded_ = false;
-    bool askSettings_ = false;
+    SettingsAskerT settingsAsker_ = nullptr;
 
 private:
     int loadData(ChunkReaderC& reader);

@@ -127,3 +127,11 @@ int showPngSettingsDialog(PngImageC& importer, const char* path)
     }
     return result;
 }
+
+void askImageSettings(ImageImporterC& importer, const char* path)
+{
+    if (auto* png = dynamic_cast<PngImageC*>(&importer))
+        showPngSettingsDialog(*png, path);
+    else if (auto* jpg = dynamic_cast<JpgImageC*>(&importer))
+        showJpgSettingsDialog(*jpg, path);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+class ImageImporterC;
 class JpgImageC;
 class PngImageC;
 
@@ -11,6 +12,9 @@ class PngImageC;
 // (IDOK, IDCANCEL, or -1 when it could not be shown).
 int showJpgSettingsDialog(JpgImageC& importer, const char* path);
 int showPngSettingsDialog(PngImageC& importer, const char* path);
+
+// The dialog of the importer's class, for ImageImporterC::setAskSettingsOnImport.
+void askImageSettings(ImageImporterC& importer, const char* path);
 
 // The layouts, for the tests that check them.
 extern const char* const JPG_SETTINGS_LAYOUT;

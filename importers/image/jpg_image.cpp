@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "importers/image/jpeg_decoder.h"
-#include "importers/image/image_settings_dialog.h"
 #include "importers/image/texture_builder.h"
 
 JpgImageC::JpgImageC(EditableObjectC* restoreSource) : ImageImporterC(TRANSPARENCY_SOLID, restoreSource) {}
@@ -82,9 +81,4 @@ int JpgImageC::loadSettings(ChunkReaderC& reader)
     pictureWidth_ = width;
     pictureHeight_ = height;
     return CHUNK_OK;
-}
-
-void JpgImageC::askSettings(const char* path)
-{
-    showJpgSettingsDialog(*this, path);
 }

@@ -25,7 +25,6 @@ protected:
     bool decode() override;
     int saveSettings(ChunkWriterC& writer) const override;
     int loadSettings(ChunkReaderC& reader) override;
-    void askSettings(const char* path) override;
 
 private:
     // Stored in the document and kept, never used.

@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "importers/image/paletted_texture.h"
 #include "importers/image/png_decoding_state.h"
-#include "importers/image/image_settings_dialog.h"
 #include "importers/image/texture_builder.h"
 
 namespace {
@@ -206,9 +205,4 @@ void PngImageC::uploadColorIndices()
     const int level = (mipmapMode_ >= MIPMAP_NONE && mipmapMode_ <= MIPMAP_LEVEL_MAX) ? mipmapMode_ : 0;
     glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), image_.width, image_.height, 0, GL_COLOR_INDEX,
                  GL_UNSIGNED_BYTE, image_.pixels.get());
-}
-
-void PngImageC::askSettings(const char* path)
-{
-    showPngSettingsDialog(*this, path);
 }

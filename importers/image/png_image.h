@@ -41,7 +41,6 @@ protected:
     bool acceptFile(BytesT& bytes) override;
     int saveSettings(ChunkWriterC& writer) const override;
     int loadSettings(ChunkReaderC& reader) override;
-    void askSettings(const char* path) override;
     void installSettings() override;
     void upload() override;
 

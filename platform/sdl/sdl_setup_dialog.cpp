@@ -13,10 +13,10 @@
 #include "platform/debug_output.h"
 #include "platform/gl_window.h"
 #include "platform/resources.h"
-#include "platform/sdl/dialog_canvas.h"
-#include "platform/sdl/dialog_controls.h"
-#include "platform/sdl/dialog_font.h"
-#include "platform/sdl/dialog_present.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_controls.h"
+#include "platform/sdl/sdl_dialog_font.h"
+#include "platform/sdl/sdl_dialog_present.h"
 #include "platform/setup_dialog.h"
 
 namespace {

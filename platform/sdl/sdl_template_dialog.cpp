@@ -13,11 +13,11 @@
 #include "platform/debug_output.h"
 #include "platform/dialog_template.h"
 #include "platform/gl_window.h"
-#include "platform/sdl/dialog_canvas.h"
-#include "platform/sdl/dialog_controls.h"
-#include "platform/sdl/dialog_font.h"
-#include "platform/sdl/dialog_present.h"
 #include "platform/sdl/sdl_color_chooser.h"
+#include "platform/sdl/sdl_dialog_canvas.h"
+#include "platform/sdl/sdl_dialog_controls.h"
+#include "platform/sdl/sdl_dialog_font.h"
+#include "platform/sdl/sdl_dialog_present.h"
 #include "platform/template_dialog.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "asx/effect/asx_player.h"
 #include "asx/importer/asx_scene.h"
 #include "asx/render/mesh_modes.h"
+#include "composition/file_list.h"
 #include "cube_scene.h"
-#include "document/file_list.h"
 #include "effects/effect_frame_support.h"
 #include "effects/render_gizmo.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 
 // The bytes of one enclosing chunk holding whatever `body` writes.
 inline std::vector<uint8_t> saveInChunk(const std::function<void(ChunkWriterC&)>& body)

@@ -6,7 +6,7 @@
 
 #include "asx/scene/material.h"
 #include "asx_test_support.h"
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "asx/render/mesh_draw.h"
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 #include "platform/headless_gl_context.h"
 #include "support/fake_importer.h"
 

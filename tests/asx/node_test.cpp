@@ -6,8 +6,8 @@
 
 #include "asx/scene/camera.h"
 #include "asx/scene/mesh.h"
+#include "composition/file_handle.h"
 #include "composition/parameter_kinds.h"
-#include "document/file_handle.h"
 
 namespace {
 

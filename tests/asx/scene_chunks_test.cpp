@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "asx_test_support.h"
+#include "composition/file_handle.h"
 #include "composition/time_context.h"
-#include "document/file_handle.h"
 #include "scene_fixture.h"
 #include "support/fake_importer.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "asx/scene/billboard.h"
 #include "asx/render/stream_draw.h"
+#include "asx/scene/billboard.h"
 #include "asx/scene/stream.h"
 #include "asx_player_frame.h"
-#include "effects/random_generator.h"
+#include "base/random_generator.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "asx/parser/parser.h"
-#include "document/file_handle.h"
-#include "document/importable.h"
+#include "composition/file_handle.h"
+#include "composition/importable.h"
 #include "platform/debug_output.h"
 
 // Answers file requests from a table of names; remembers every request.

@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "composition/anim_controller.h"
 #include "composition/anim_test_support.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "composition/anim_controller.h"
-#include "composition/editable_object.h"
+#include "plugin/editable_object.h"
 
 // One key of a test curve: time, channel-0 value, flags and shape numbers.
 struct KeySpec {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "chunk/chunk_test_support.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
-#include "document/chunk_test_support.h"
 #include "model_test_support.h"
 #include "support/test_effect.h"
 

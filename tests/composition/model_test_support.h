@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "plugin/class_registry.h"
 
 // The chunk an owner opens for a child's contents in these tests.

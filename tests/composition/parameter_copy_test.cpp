@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "composition/file_handle.h"
 #include "composition/parameter_kinds.h"
 #include "composition/parameter_test_support.h"
-#include "document/file_handle.h"
 #include "support/fake_importer.h"
 
 namespace {

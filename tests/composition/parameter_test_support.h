@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 
 // A parent gizmo that records every change notification and answers with
 // `answer`.

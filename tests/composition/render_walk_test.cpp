@@ -5,11 +5,11 @@
 
 #include "composition/composition.h"
 #include "composition/effect_layer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "composition/render_walk.h"
 #include "composition/time_context.h"
 #include "composition/time_span.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
 #include "support/fake_importer.h"
 #include "support/test_effect.h"
 

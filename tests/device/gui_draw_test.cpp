@@ -10,7 +10,7 @@
 
 #include "device/opengl_gui_draw.h"
 #include "device_test_support.h"
-#include "platform/font/bitmap_font.h"
+#include "platform/bitmap_font.h"
 #include "platform/headless_gl_context.h"
 
 namespace {

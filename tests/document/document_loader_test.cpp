@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "chunk/chunk_writer.h"
 #include "composition/composition.h"
-#include "document/chunk_writer.h"
+#include "composition/file_list.h"
 #include "document/document.h"
-#include "document/file_list.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "support/fake_device.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/random_generator.h"
 #include "effects/blur_gizmo.h"
-#include "effects/random_generator.h"
 #include "gizmo_test_support.h"
 #include "plugin/root_object.h"
 

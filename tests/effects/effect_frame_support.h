@@ -8,17 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "composition/effect.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "device/opengl_device.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
 #include "platform/window_messages.h"
 #include "plugin/device_context.h"
+
+// A pixel of the frame, from the lower left.
+struct PointS {
+    int x, y;
+};
+
+// What pixel() gives where nothing was drawn.
+inline const std::vector<int> BLACK{0, 0, 0};
 
 // Effects drawn by the real OpenGL device on a headless window whose layout
 // is its own size, so one layout unit is one pixel and pixel (x, y) counts

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
 
 // Edits a gizmo's parameters the way an editing tool does.
 inline void setInt(GizmoBaseC& gizmo, int id, int32_t value)

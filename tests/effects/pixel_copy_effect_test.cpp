@@ -12,12 +12,6 @@ namespace {
 
 using PC = PixelCopyEffectC;
 
-struct PointS {
-    int x, y;
-};
-
-const std::vector<int> BLACK{0, 0, 0};
-
 // The source: a 16×16 square from (32, 32), its lower half colour A and
 // its upper half colour B, drawn straight with a pixel-unit projection.
 constexpr ColorC COLOR_A{0.5f, 0.25f, 1.0f, 1.0f};

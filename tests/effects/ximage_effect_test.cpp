@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "document/file_handle.h"
+#include "composition/file_handle.h"
 #include "effect_frame_support.h"
 #include "effects/blur_gizmo.h"
 #include "effects/border_gizmo.h"
@@ -18,11 +18,6 @@ namespace {
 
 using Z = XImageEffectC;
 
-struct PointS {
-    int x, y;
-};
-
-const std::vector<int> BLACK{0, 0, 0};
 const std::vector<int> WHITE{255, 255, 255};
 const std::vector<int> GREEN{0, 255, 0};
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "plugin/root_object.h"
 #include "image_test_support.h"
 #include "importers/image/image_settings_dialog.h"
 #include "importers/image/jpg_image.h"
 #include "importers/image/png_image.h"
+#include "plugin/root_object.h"
 #include "tests/editor/fake_dialog.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST(ImageSettingsDialog, JpgDialogShowsTheSettingsAndOkTakesTheChoicesOver)
     });
     backend.closeWith = IDOK;
     Owned<JpgImageC> image(new JpgImageC());
-    image->setAskSettingsOnImport(true);
+    image->setAskSettingsOnImport(askImageSettings);
     ASSERT_TRUE(image->import(path.c_str(), nullptr));
     EXPECT_EQ(backend.shown, 1);
     EXPECT_EQ(backend.last.templ.title, "JPG Settings [" + path + "]");
@@ -107,7 +107,7 @@ TEST(ImageSettingsDialog, PngDialogAddsAlphaGammaAndRowOrder)
     });
     backend.closeWith = IDOK;
     Owned<PngImageC> image(new PngImageC());
-    image->setAskSettingsOnImport(true);
+    image->setAskSettingsOnImport(askImageSettings);
     ASSERT_TRUE(image->import(path.c_str(), nullptr));
     EXPECT_EQ(backend.last.templ.title, "PNG Settings [" + path + "]");
     EXPECT_EQ(image->getTransparencyMode(), 0);

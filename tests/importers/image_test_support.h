@@ -8,10 +8,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "device/null_device.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
 #include "importers/image/image_importer.h"
 #include "importers/image/paletted_texture.h"
 #include "importers/image/png_decoding_state.h"

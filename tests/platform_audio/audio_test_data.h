@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-inline std::string audioTestPath(const std::string& name) { return std::string(ZX_TEST_DATA_DIR) + "/audio/" + name; }
+inline std::string audioTestPath(const std::string& name) { return ZX_TEST_DATA_DIR "/audio/" + name; }
 
 // The test music of tests/data/audio, as an exactly sized heap block so that
 // the address sanitizer catches any read past its end.

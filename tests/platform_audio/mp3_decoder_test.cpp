@@ -1,5 +1,5 @@
-#include "platform/audio/mp3_decoder.h"
-#include "platform/audio/sound_errors.h"
+#include "platform/mp3_decoder.h"
+#include "platform/sound_errors.h"
 
 #include "audio_test_data.h"
 

@@ -1,4 +1,4 @@
-#include "platform/audio/smoothed_clock.h"
+#include "platform/smoothed_clock.h"
 
 #include <gtest/gtest.h>
 

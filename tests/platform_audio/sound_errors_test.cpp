@@ -1,4 +1,4 @@
-#include "platform/audio/sound_errors.h"
+#include "platform/sound_errors.h"
 
 #include <gtest/gtest.h>
 

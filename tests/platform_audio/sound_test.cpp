@@ -1,4 +1,4 @@
-#include "platform/audio/sound.h"
+#include "platform/sound.h"
 
 #include "audio_test_data.h"
 

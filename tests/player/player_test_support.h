@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "chunk/chunk_writer.h"
 #include "composition/composition.h"
 #include "composition/effect_layer.h"
+#include "composition/file_list.h"
 #include "composition/time_span.h"
-#include "document/chunk_writer.h"
 #include "document/document.h"
-#include "document/file_list.h"
 #include "platform/window_messages.h"
 #include "player/music_playback.h"
 #include "plugin/class_desc.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/importable.h"
+#include "composition/importable.h"
 #include "plugin/class_desc.h"
 
 inline constexpr ClassIdC FAKE_IMPORTER_CLASS{0x7E57F11E, 0x00000001};

@@ -4,12 +4,12 @@
 #include <new>
 #include <vector>
 
+#include "chunk/chunk_reader.h"
+#include "chunk/chunk_writer.h"
 #include "composition/effect.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
-#include "document/chunk_reader.h"
-#include "document/chunk_writer.h"
 #include "plugin/class_desc.h"
 
 // An effect for tests: two generic gizmos built like a real effect's, the

@@ -2,11 +2,11 @@
 
 #include "composition/composition.h"
 #include "composition/effect_layer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_span.h"
 #include "document/document.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
 #include "plugin/device_context.h"
 #include "support/fake_device.h"
 #include "support/fake_importer.h"

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "chunk/chunk_writer.h"
 #include "composition/anim_controller.h"
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_span.h"
-#include "document/chunk_writer.h"
 #include "document/document.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
 #include "importers/image/png_image.h"
 #include "platform/message_box.h"
 #include "player/builtin_classes.h"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "tools/corvalux/project_import_host.h"

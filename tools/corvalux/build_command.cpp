@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
-#include "document/chunk_status.h"
-#include "document/chunk_writer.h"
+#include "chunk/chunk_status.h"
+#include "chunk/chunk_writer.h"
 #include "document/document.h"
+#include "platform/atomic_file.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -20,31 +20,6 @@
 namespace {
 
 constexpr size_t MAX_REPORTED_ERRORS = 50;
-
-// Writes the whole document next to its destination and renames it into
-// place, so a failed build never leaves a partial document behind.
-bool writeAtomically(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file)
-            return false;
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            std::filesystem::remove(temporary);
-            return false;
-        }
-    }
-    std::error_code problem;
-    std::filesystem::rename(temporary, path, problem);
-    if (problem) {
-        std::filesystem::remove(temporary, problem);
-        return false;
-    }
-    return true;
-}
 
 int runBuild(const std::string& projectPath, const std::string& outputPath)
 {
@@ -88,7 +63,7 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     MemoryChunkWriterC writer;
     writer.openMemory(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
     saveDocument(writer, document, &devices);
-    if (writer.close() != CHUNK_OK || !writeAtomically(outputPath, writer.data())) {
+    if (writer.close() != CHUNK_OK || !writeFileAtomically(outputPath, writer.data())) {
         std::fprintf(stderr, "corvalux build: cannot write '%s'\n", outputPath.c_str());
         return 1;
     }

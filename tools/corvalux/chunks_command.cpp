@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "document/chunk_endian.h"
-#include "document/chunk_reader.h"
-#include "document/document_text.h"
+#include "chunk/chunk_endian.h"
+#include "chunk/chunk_reader.h"
+#include "chunk/document_text.h"
 #include "plugin/class_id.h"
 #include "tools/corvalux/chunk_layout.h"
 #include "tools/corvalux/commands.h"

@@ -1,7 +1,5 @@
 #include "tools/corvalux/document_json.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "asx/effect/asx_player.h"
@@ -10,33 +8,18 @@
 #include "composition/composition.h"
 #include "composition/effect.h"
 #include "composition/effect_layer.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "composition/gizmo.h"
+#include "composition/importable.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
 #include "composition/time_span.h"
-#include "document/document_text.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
 #include "tools/corvalux/scene_json.h"
 
 using Json = nlohmann::ordered_json;
-
-Json textJson(std::string_view text)
-{
-    return documentTextToUtf8(text);
-}
-
-Json floatJson(float value)
-{
-    if (!std::isfinite(value))
-        return std::isnan(value) ? Json("nan") : Json(value > 0 ? "inf" : "-inf");
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-    return Json::parse(text);
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "tools/corvalux/json_values.h"
 
 class AsxSceneC;
 class DeviceContextC;
@@ -19,10 +20,3 @@ nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceCon
 // into `document`'s file list (files it refers to are given by their index
 // in that list).
 nlohmann::ordered_json importedSceneJson(const DocumentC& document, const AsxSceneC& scene);
-
-// Floats are printed with enough digits to read back the same value.
-nlohmann::ordered_json floatJson(float value);
-
-// Text from a document (names, labels, file names: 8-bit text in the
-// authoring tool's code page) as a JSON string, which must be UTF-8.
-nlohmann::ordered_json textJson(std::string_view text);

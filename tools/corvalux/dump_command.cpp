@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
+#include "chunk/document_text.h"
 #include "document/document.h"
-#include "document/document_text.h"
 #include "player/builtin_classes.h"
 #include "player/player.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
 #include "tools/corvalux/commands.h"
-#include "tools/corvalux/plugin_option.h"
 #include "tools/corvalux/document_json.h"
+#include "tools/corvalux/plugin_option.h"
 
 using Json = nlohmann::ordered_json;
 

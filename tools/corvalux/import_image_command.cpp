@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "plugin/root_object.h"
 #include "importers/image/image_importer.h"
+#include "importers/image/image_settings_dialog.h"
 #include "importers/image/png_image.h"
 #include "importers/image/texture_builder.h"
 #include "platform/display_check.h"
@@ -14,6 +14,7 @@
 #include "player/builtin_classes.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
+#include "plugin/root_object.h"
 #include "tools/corvalux/commands.h"
 
 namespace {
@@ -93,7 +94,7 @@ int runImportImage(const std::string& path, bool interactive)
         }
         installSdlWindows();
         setTemplateDialogBackend(sdlDialogBoxIndirect);
-        image->setAskSettingsOnImport(true);
+        image->setAskSettingsOnImport(askImageSettings);
     }
     if (!image->import(path.c_str(), nullptr)) {
         std::fprintf(stderr, "corvalux import-image: the \"%s\" importer cannot read '%s': %s\n", desc->name(),

@@ -8,9 +8,9 @@
 
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/parser.h"
+#include "chunk/document_text.h"
+#include "composition/file_list.h"
 #include "document/document.h"
-#include "document/document_text.h"
-#include "document/file_list.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "tools/corvalux/commands.h"

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "asx/importer/asx_scene.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "importers/image/image_importer.h"
 #include "importers/image/png_image.h"
 #include "importers/image/texture_builder.h"

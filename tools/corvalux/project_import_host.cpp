@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/file_list.h"
+#include "composition/file_list.h"
 #include "importers/image/image_importer.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"

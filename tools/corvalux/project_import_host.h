@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/importable.h"
+#include "composition/importable.h"
 
 class ClassRegistryC;
 class FileListC;

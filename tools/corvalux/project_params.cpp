@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "chunk/document_text.h"
 #include "composition/anim_controller.h"
 #include "composition/effect.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
 #include "composition/gizmo.h"
+#include "composition/importable.h"
 #include "composition/parameter_kinds.h"
-#include "document/document_text.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 #include "tools/corvalux/project_keys.h"
 
 namespace {

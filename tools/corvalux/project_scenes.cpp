@@ -7,10 +7,10 @@
 #include "asx/scene/attribute_gizmo.h"
 #include "asx/scene/mesh.h"
 #include "asx/scene/mesh_factory.h"
+#include "composition/file_handle.h"
+#include "composition/file_list.h"
+#include "composition/importable.h"
 #include "composition/parameter_kinds.h"
-#include "document/file_handle.h"
-#include "document/file_list.h"
-#include "document/importable.h"
 #include "tools/corvalux/project_scene_values.h"
 
 namespace {

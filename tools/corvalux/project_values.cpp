@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "chunk/document_text.h"
 #include "composition/parameter_kinds.h"
-#include "document/document_text.h"
 
 namespace {
 

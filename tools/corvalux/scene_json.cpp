@@ -6,7 +6,7 @@
 #include "asx/tracks/morph_track.h"
 #include "asx/tracks/rot_track.h"
 #include "asx/tracks/tcb_track.h"
-#include "tools/corvalux/document_json.h"
+#include "tools/corvalux/json_values.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -5,7 +5,7 @@
 //   make_sample OUTPUT
 #include <cstdio>
 
-#include "document/chunk_writer.h"
+#include "chunk/chunk_writer.h"
 #include "plugin/class_id.h"
 
 namespace {

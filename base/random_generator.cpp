@@ -1,0 +1,7 @@
+#include "base/random_generator.h"
+
+RandomGeneratorC& processRandom()
+{
+    static RandomGeneratorC generator;
+    return generator;
+}

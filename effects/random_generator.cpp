@@ -1,7 +1,0 @@
-#include "effects/random_generator.h"
-
-RandomGeneratorC& processRandom()
-{
-    static RandomGeneratorC generator;
-    return generator;
-}
