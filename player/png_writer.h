@@ -8,8 +8,8 @@ enum class PngEncodingE {
     // libpng's defaults: every row filter tried, zlib level 6.
     Default,
     // For many frames: one row filter (the left neighbour's difference) and
-    // zlib level 1 with run-length matching, about half the time of zlib
-    // level 1 with every filter tried, for files a fifth larger.
+    // libdeflate at level 1, under a third of the time of zlib level 1 with
+    // every filter tried, for files about a sixth larger.
     Fastest,
 };
 
