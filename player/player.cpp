@@ -266,11 +266,15 @@ void PlayerC::frameShown(int32_t tick)
         warmAhead_.shown(tick, ticksIn(JUMP_MS));
 }
 
-int64_t PlayerC::warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t spareNs)
+int64_t PlayerC::warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t deadlineNs)
 {
     int32_t next = 0;
     if (!document_.composition || !warmAhead_.nextCold(tick, INT32_MAX, next))
         return 0;
+    // The frame may still be on its way through the renderer: it is the
+    // frame's time, not the warm-up's.
+    glFinish();
+    const int64_t spareNs = deadlineNs - clockNanoseconds();
     if (warmAheadCostNs_ > spareNs) {
         warmAheadCostNs_ -= warmAheadCostNs_ / 16;
         return 0;
@@ -361,7 +365,7 @@ int PlayerC::run()
         overlayState_ = {time, tick, controls.paused()};
         drawFrame(*device, tick);
         frameShown(tick);
-        warmUpAhead(*device, tick, FRAME_BUDGET_NS - (clockNanoseconds() - frameStart));
+        warmUpAhead(*device, tick, frameStart + FRAME_BUDGET_NS);
     }
 
     clock.stop();

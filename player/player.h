@@ -114,11 +114,12 @@ public:
     void warmUpFirstFrames(DeviceDriverC& device, int32_t tick);
     // After drawFrame(tick).
     void frameShown(int32_t tick);
-    // In the time a frame leaves: draws unseen the nearest cold warm-up tick
-    // after `tick` when the last such frame took no longer than `spareNs`,
-    // and waits for the renderer. Returns the nanoseconds spent, 0 when it
-    // drew nothing.
-    int64_t warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t spareNs);
+    // In the time a frame leaves: once the renderer has finished the frame,
+    // draws unseen the nearest cold warm-up tick after `tick` when the last
+    // such frame took no longer than what is left until `deadlineNs` (on
+    // clockNanoseconds), and waits for the renderer. Returns the nanoseconds
+    // spent on it, 0 when it drew nothing.
+    int64_t warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t deadlineNs);
     // Warm-up ticks no frame has drawn yet.
     std::size_t coldWarmUpTicks() const { return warmAhead_.coldCount(); }
 

@@ -112,7 +112,7 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
             frameAllocations[static_cast<std::size_t>(frame)] = options.allocationCount() - allocationsBefore;
         player.frameShown(tick);
         const int64_t spareNs = budgetNs - (end - start);
-        const int64_t warmNs = player.warmUpAhead(*device, tick, spareNs);
+        const int64_t warmNs = player.warmUpAhead(*device, tick, start + budgetNs);
         if (warmNs > 0) {
             ++warmedAhead;
             if (warmNs > spareNs) {
