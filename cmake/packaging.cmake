@@ -1,14 +1,22 @@
 # Installing and packaging: `cmake --install` puts the two programs in bin/,
-# with their manual pages, the desktop entry and the icon (packaging/);
-# `cpack -G DEB` in the build folder makes a Debian package of that tree.
+# with their manual pages, the desktop entry, the icon, the shell completion,
+# the AppStream metadata, the copyright file and the changelog (packaging/);
+# `cpack -G DEB` in the build folder makes a Debian package of that tree, the
+# same bytes from the same commit (packaging/check-reproducible.sh).
 #
 # The player carries its demo as resources, so the installed tree needs no
 # data files; plug-in modules are the user's own and none are installed.
 
 add_subdirectory(packaging)
 
-set(ZX_PACKAGE_MAINTAINER "Zentavox developers <zentavox@example.org>"
-    CACHE STRING "Maintainer named in the Debian package")
+# The Maintainer field of the package: the project's developers by default;
+# whoever builds a package for others names themselves instead
+# (-DZX_PACKAGE_MAINTAINER="Name <address>").
+set(ZX_PACKAGE_MAINTAINER "Zentavox developers <developers@zentavox.org>"
+    CACHE STRING "Maintainer named in the Debian package, as \"Name <address>\"")
+if(NOT ZX_PACKAGE_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "ZX_PACKAGE_MAINTAINER must be \"Name <address>\", not \"${ZX_PACKAGE_MAINTAINER}\"")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zentavox)
@@ -27,6 +35,10 @@ and renders Corvalux documents.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/package_permissions.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/package_archive_modes.cmake)
+# Every entry of the package carries the commit's time (packaging/package_time.cmake).
+set(CPACK_ZX_SOURCE_DATE_EPOCH "${ZX_SOURCE_DATE_EPOCH}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/package_time.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -104,10 +104,13 @@ in_root dpkg-query -L zentavox >"$work/owned"
 step "checking the installed files"
 for file in /usr/bin/zentavox /usr/bin/corvalux /usr/share/man/man6/zentavox.6.gz /usr/share/man/man1/corvalux.1.gz \
             /usr/share/applications/zentavox.desktop /usr/share/icons/hicolor/48x48/apps/zentavox.png \
-            /usr/share/icons/hicolor/256x256/apps/zentavox.png; do
+            /usr/share/icons/hicolor/256x256/apps/zentavox.png /usr/share/doc/zentavox/copyright \
+            /usr/share/doc/zentavox/changelog.gz /usr/share/bash-completion/completions/zentavox \
+            /usr/share/bash-completion/completions/corvalux /usr/share/metainfo/org.zentavox.zentavox.metainfo.xml; do
   grep -qxF "$file" "$work/owned" || fail "the package does not install $file"
   [[ -f "$root$file" ]] || fail "$file is missing after the install"
 done
+as_viewer zentavox --version || fail "zentavox --version failed"
 as_viewer zentavox --help >"$work/help" || fail "zentavox --help failed"
 as_viewer corvalux --help >"$work/help" || fail "corvalux --help failed"
 

@@ -7,9 +7,13 @@ class AudioSourceI {
 public:
     virtual ~AudioSourceI() = default;
     // Fills `frames` interleaved stereo signed 16-bit frames. nowNs is the
-    // monotonic time (clockNanoseconds) at which the output asked for them.
+    // monotonic time (clockNanoseconds) at which the output asked for them;
+    // the first of them is heard delayFrames frames after nowNs (what the
+    // output still holds ahead of them, and the server's or the hardware's
+    // own latency when the output can learn it). Negative while the output
+    // cannot tell yet (a server before its first timing report).
     // Runs on the output's thread: no allocation, no blocking.
-    virtual void render(std::int16_t* out, int frames, std::int64_t nowNs) = 0;
+    virtual void render(std::int16_t* out, int frames, std::int64_t nowNs, std::int64_t delayFrames) = 0;
 };
 
 // Where the sound layer's samples go: stereo signed 16-bit at a fixed rate,
@@ -26,8 +30,8 @@ public:
     virtual bool isOpen() const = 0;
 
     int sampleRate() const { return sampleRate_; }
-    // The buffer actually granted: how much audio is queued ahead of what is
-    // heard.
+    // The buffer actually granted: how much audio one pull of the source
+    // fills.
     int bufferFrames() const { return bufferFrames_; }
 
     // Takes effect between two buffers.

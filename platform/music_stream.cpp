@@ -78,21 +78,31 @@ double MusicStreamC::samplePositionMs()
     return clock_.samplePositionMs(now);
 }
 
+double MusicStreamC::latencyMs()
+{
+    std::lock_guard<std::mutex> guard(clockMutex_);
+    return clock_.queuedMs();
+}
+
 double MusicStreamC::rateCorrection()
 {
     std::lock_guard<std::mutex> guard(clockMutex_);
     return clock_.rateCorrection();
 }
 
-void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs)
+void MusicStreamC::render(std::int16_t* out, int frames, std::int64_t nowNs, std::int64_t delayFrames)
 {
     const int decoded = decoder_.ended() ? 0 : decoder_.read(out, frames);
     if (decoded < frames)
         std::memset(out + 2 * decoded, 0, static_cast<std::size_t>(frames - decoded) * 2 * sizeof(std::int16_t));
     applyPan(out, frames);
     nextFrame_ += frames;
+    // A guess would set the clock ahead of the sound, and the clock never
+    // turns back: until the output knows, the position holds.
+    if (delayFrames < 0)
+        return;
     std::lock_guard<std::mutex> guard(clockMutex_);
-    clock_.onCallback(nextFrame_, nowNs);
+    clock_.onCallback(nextFrame_, nowNs, delayFrames + frames);
 }
 
 void MusicStreamC::applyPan(std::int16_t* out, int frames) const

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/audio_output.h"
 #include "platform/mp3_decoder.h"
-#include "platform/sdl/sdl_audio_output.h"
 #include "platform/smoothed_clock.h"
 
 #include <cstddef>
@@ -40,6 +40,9 @@ public:
     // What the device has been handed and not yet heard is not counted.
     double samplePositionMs();
 
+    // How late the device plays what it is handed, as it last said.
+    double latencyMs();
+
     // The device's speed against the monotonic clock as the clock learnt it,
     // minus one.
     double rateCorrection();
@@ -47,7 +50,7 @@ public:
     std::int64_t lengthFrames() const { return decoder_.lengthFrames(); }
     bool playing() const { return playing_; }
 
-    void render(std::int16_t* out, int frames, std::int64_t nowNs) override;
+    void render(std::int16_t* out, int frames, std::int64_t nowNs, std::int64_t delayFrames) override;
 
 private:
     void applyPan(std::int16_t* out, int frames) const;

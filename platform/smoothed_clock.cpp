@@ -24,6 +24,16 @@ constexpr double RESYNC_MS = 100.0;
 // Reads further apart than this carry too little information for the loop;
 // the next one just takes the sample estimate.
 constexpr double MAX_READ_GAP_MS = 250.0;
+// A sound server settles its latency in the first moments of a stream (its
+// sink grows its buffer to what the stream asked for), so the first
+// estimates can put the music up to a hundred milliseconds ahead of what
+// is heard. Slewed away at MAX_SLEW that would take a second, with the
+// picture ahead of the sound all along; for this long after the start the
+// clock waits instead rather than run further ahead of the samples than
+// this (more than callbacks jitter). A picture that has just begun can
+// pause for a few frames unseen.
+constexpr double STARTUP_MS = 1000.0;
+constexpr double STARTUP_AHEAD_MS = 10.0;
 
 double nsToMs(std::int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 
@@ -50,13 +60,13 @@ void MusicClockC::restart(std::int64_t frame)
 
 void MusicClockC::stop() { running_ = false; }
 
-void MusicClockC::onCallback(std::int64_t endFrame, std::int64_t nowNs)
+void MusicClockC::onCallback(std::int64_t endFrame, std::int64_t nowNs, std::int64_t queuedFrames)
 {
     if (!running_)
         return;
     // The stream cannot have been heard before its start, however small the
     // first callbacks are against the device buffer.
-    const std::int64_t played = std::max(endFrame - latencyFrames_, startFrame_);
+    const std::int64_t played = std::max(endFrame - std::max<std::int64_t>(queuedFrames, 0), startFrame_);
     anchorNs_ = nowNs;
     anchorMs_ = framesToMs(played);
     handedMs_ = framesToMs(std::max(endFrame, played));
@@ -81,6 +91,7 @@ double MusicClockC::positionMs(std::int64_t nowNs)
     const double sampleMs = samplePositionMs(nowNs);
     if (!synced_) {
         synced_ = true;
+        syncedNs_ = nowNs;
         lastReadNs_ = nowNs;
         reportedMs_ = std::max(reportedMs_, sampleMs);
         return reportedMs_;
@@ -90,8 +101,10 @@ double MusicClockC::positionMs(std::int64_t nowNs)
     if (dtMs <= 0.0)
         return reportedMs_;
     lastReadNs_ = nowNs;
-    reportedMs_ = std::min(std::max(advance(dtMs, sampleMs), reportedMs_),
-                           std::max(reportedMs_, handedMs_ + framesToMs(latencyFrames_)));
+    double nextMs = std::max(advance(dtMs, sampleMs), reportedMs_);
+    if (nsToMs(nowNs - syncedNs_) < STARTUP_MS)
+        nextMs = std::min(nextMs, std::max(reportedMs_, sampleMs + STARTUP_AHEAD_MS));
+    reportedMs_ = std::min(nextMs, std::max(reportedMs_, handedMs_ + framesToMs(latencyFrames_)));
     return reportedMs_;
 }
 

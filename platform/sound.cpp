@@ -1,11 +1,14 @@
 #include "platform/sound.h"
 
+#include "platform/alsa/alsa_audio_output.h"
 #include "platform/music_stream.h"
 #include "platform/null/null_audio_output.h"
+#include "platform/pulse/pulse_audio_output.h"
 #include "platform/sdl/sdl_audio_output.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,7 +24,8 @@ constexpr int MAX_MIX_RATE = 96000;
 constexpr int MUSIC_CHANNEL = 0;
 
 struct SoundStateC {
-    int outputType = SOUND_OUTPUT_SDL;
+    int outputType = SOUND_OUTPUT_AUTO;
+    int openedType = SOUND_OUTPUT_AUTO;
     bool initialised = false;
     int error = SOUND_ERR_NONE;
     int mixRate = 0;
@@ -94,16 +98,55 @@ MusicStreamC* openStream(OpenFunction open)
     return s.streams.back().get();
 }
 
+std::unique_ptr<AudioOutputC> makeOutput(int type)
+{
+    switch (type) {
+    case SOUND_OUTPUT_NOSOUND:
+        return std::make_unique<NullAudioOutputC>();
+    case SOUND_OUTPUT_PULSE:
+        return std::make_unique<PulseAudioOutputC>();
+    case SOUND_OUTPUT_ALSA:
+        return std::make_unique<AlsaAudioOutputC>();
+    default:
+        return std::make_unique<SdlAudioOutputC>();
+    }
+}
+
+// The outputs to try, in order, for the type asked for; the last one's
+// failure is the one reported.
+int candidates(int type, int (&types)[3])
+{
+    if (type != SOUND_OUTPUT_AUTO) {
+        types[0] = type;
+        return 1;
+    }
+    const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
+    if (sdlDriver && *sdlDriver) {
+        types[0] = SOUND_OUTPUT_SDL;
+        return 1;
+    }
+    types[0] = SOUND_OUTPUT_PULSE;
+    types[1] = SOUND_OUTPUT_ALSA;
+    types[2] = SOUND_OUTPUT_SDL;
+    return 3;
+}
+
 } // namespace
 
 bool soundSetOutput(int output)
 {
     if (state().initialised)
         return fail(SOUND_ERR_BUSY);
-    if (output != SOUND_OUTPUT_SDL && output != SOUND_OUTPUT_NOSOUND)
+    if (output < SOUND_OUTPUT_NOSOUND || output > SOUND_OUTPUT_ALSA)
         return fail(SOUND_ERR_INVALID_PARAM);
     state().outputType = output;
     return true;
+}
+
+int soundGetOutput()
+{
+    const SoundStateC& s = state();
+    return s.initialised ? s.openedType : s.outputType;
 }
 
 bool soundInit(int mixRate, int maxChannels, unsigned flags)
@@ -113,15 +156,19 @@ bool soundInit(int mixRate, int maxChannels, unsigned flags)
         return fail(SOUND_ERR_BUSY);
     if (mixRate < MIN_MIX_RATE || mixRate > MAX_MIX_RATE || maxChannels < 1)
         return fail(SOUND_ERR_INVALID_PARAM);
-    std::unique_ptr<AudioOutputC> output;
-    if (s.outputType == SOUND_OUTPUT_NOSOUND)
-        output = std::make_unique<NullAudioOutputC>();
-    else
-        output = std::make_unique<SdlAudioOutputC>();
-    const int code = output->open(mixRate, BUFFER_FRAMES);
-    if (code != SOUND_ERR_NONE)
+    int types[3] = {};
+    const int count = candidates(s.outputType, types);
+    int code = SOUND_ERR_INIT;
+    for (int i = 0; i < count && !s.output; ++i) {
+        std::unique_ptr<AudioOutputC> output = makeOutput(types[i]);
+        code = output->open(mixRate, BUFFER_FRAMES);
+        if (code == SOUND_ERR_NONE) {
+            s.output = std::move(output);
+            s.openedType = types[i];
+        }
+    }
+    if (!s.output)
         return fail(code);
-    s.output = std::move(output);
     s.mixRate = s.device().sampleRate();
     s.initialised = true;
     s.error = SOUND_ERR_NONE;
@@ -224,6 +271,15 @@ double soundStreamGetTimeExact(MusicStreamC* stream)
     if (!usable(stream))
         return -1.0;
     return stream->timeMs();
+}
+
+double soundStreamGetLatency(MusicStreamC* stream)
+{
+    if (!usable(stream))
+        return -1.0;
+    if (state().playing != stream)
+        return -1.0;
+    return stream->latencyMs();
 }
 
 int soundStreamGetTime(MusicStreamC* stream)

@@ -22,10 +22,17 @@
 class MusicStreamC;
 
 // Output types for soundSetOutput: no sound (music decodes and its clock
-// runs in real time, nothing is heard), and the system's audio through SDL,
-// whose driver SDL_AUDIODRIVER can name (the default).
+// runs in real time, nothing is heard); the sound server through libpulse
+// and a sound card through ALSA, which both say how late their samples are
+// heard; the system's audio through SDL, whose driver SDL_AUDIODRIVER can
+// name, and which knows only its own buffer. The default is the first of
+// the server, ALSA and SDL that opens; when SDL_AUDIODRIVER is set, SDL
+// alone, as that variable asks.
 constexpr int SOUND_OUTPUT_NOSOUND = 0;
+constexpr int SOUND_OUTPUT_AUTO = 1;
 constexpr int SOUND_OUTPUT_SDL = 2;
+constexpr int SOUND_OUTPUT_PULSE = 3;
+constexpr int SOUND_OUTPUT_ALSA = 4;
 // soundStreamPlay: any free channel.
 constexpr int SOUND_FREE = -1;
 // soundSetPan: play the stream's own stereo unchanged.
@@ -33,6 +40,12 @@ constexpr int SOUND_STEREOPAN = -1;
 
 // Before soundInit only.
 bool soundSetOutput(int output);
+// The output soundInit opened (SOUND_OUTPUT_AUTO resolved), or the one
+// asked for while none is open.
+int soundGetOutput();
+// How late the device plays what the music stream hands it now, in
+// milliseconds, as the output last said; -1 when no stream plays.
+double soundStreamGetLatency(MusicStreamC* stream);
 // Opens the audio device: stereo signed 16-bit at mixRate, which is also the
 // rate music is decoded to. maxChannels is the number of channels the
 // caller may ask for (one stream plays at a time); flags are unused.

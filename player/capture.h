@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/capture_output.h"
+#include "player/offline_frames.h"
 
 class DeviceDriverC;
 class PlayerC;
@@ -13,20 +14,11 @@ class PlayerC;
 // window, no sound) exactly as playback draws it, at a fixed frame rate
 // instead of the wall clock.
 
-struct CaptureOptionsS {
+struct CaptureOptionsS : OfflineFramesS {
     // Ending in '/': numbered PNGs in that directory (frame_000000.png...),
     // made if missing. Ending in ".mp4" or ".mkv": a video made by ffmpeg
     // with the soundtrack.
     std::string out;
-    int fps = 60;
-    // 0 × 0: the composition's size. Another size shows the layout
-    // letterboxed, as a window of that size would.
-    int width = 0;
-    int height = 0;
-    // Seconds of demo time: the first frame shows `from`; frames stop before
-    // `to` (negative: at the end of the composition).
-    double from = 0.0;
-    double to = -1.0;
     // The MP3 to put in a video; null takes the player's music data.
     const void* musicData = nullptr;
     std::size_t musicSize = 0;

@@ -64,6 +64,14 @@ int DeveloperOverlayC::formatLines(const CompositionC& composition, const Playba
         const FrameStatisticsC::SummaryS frames = frames_.summary(nowNs);
         std::snprintf(lines_[count++], LINE_CHARS, "%d fps   frame %.1f ms mean, %.1f ms worst",
                       frames.framesPerSecond, frames.meanMs, frames.worstMs);
+        if (!state.audioOutput)
+            std::snprintf(lines_[count++], LINE_CHARS, "sound -   offset %+d ms", state.audioOffsetMs);
+        else if (state.audioLatencyMs < 0.0)
+            std::snprintf(lines_[count++], LINE_CHARS, "sound %s   offset %+d ms", state.audioOutput,
+                          state.audioOffsetMs);
+        else
+            std::snprintf(lines_[count++], LINE_CHARS, "sound %s %.1f ms late   offset %+d ms", state.audioOutput,
+                          state.audioLatencyMs, state.audioOffsetMs);
     }
     errorLineFrom_ = count;
     // The error's own lines, as many as fit.

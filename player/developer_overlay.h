@@ -16,11 +16,17 @@ struct PlaybackStateS {
     int32_t timeMs = 0;
     int32_t tick = 0;
     bool paused = false;
+    // The sound output's name (null: no music plays), how late it says its
+    // samples are heard (negative: unknown) and the viewer's offset.
+    const char* audioOutput = nullptr;
+    double audioLatencyMs = -1.0;
+    int32_t audioOffsetMs = 0;
 };
 
 // The authors' overlay: a box in the top left corner of the picture with
 // the time, tick, beat and subdivision, the last marker passed, the frame
-// rate and the frame times of the last second, drawn through the device's
+// rate and the frame times of the last second, the sound output with its
+// latency and the audio offset, drawn through the device's
 // GUI drawing interface after the frame. Nothing outside the box changes,
 // and the OpenGL state is left as the frame had it. A load error shows in
 // the box whether the overlay is on or not. Off, it costs one test a frame.

@@ -34,18 +34,18 @@
 #include "platform/sound.h"
 #include "platform/terminal.h"
 #include "platform/window_messages.h"
+#include "player/build_version.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
 #include "player/demo_time.h"
+#include "player/exit_codes.h"
+#include "player/offline_frames.h"
+#include "player/picture_size.h"
 #include "player/player.h"
 #include "player/timedemo.h"
 #include "plugin/class_registry.h"
 
 namespace {
-
-// Without a display there is nothing to play on; scripts can tell this apart
-// from a demo that failed to load (-1).
-constexpr int EXIT_NO_DISPLAY = 3;
 
 // The viewer's choice in the setup dialog (or on the command line).
 bool g_fullScreen = false;
@@ -86,19 +86,30 @@ struct OptionsS {
     bool json = false;
     double budgetMs = 16.7;
     std::string quality = "fast";
-    int fps = 60;
-    int width = 0;
-    int height = 0;
-    double from = 0.0;
-    double to = -1.0;
+    OfflineFramesS frames;
     std::vector<std::string> plugins;
     double start = 0.0;
     bool loop = false;
     bool overlay = false;
     bool watch = false;
     std::string video = "sdl";
-    std::string audio = "sdl";
+    std::string audio = "auto";
+    int audioOffsetMs = 0;
 };
+
+// --audio's names for the sound layer's outputs.
+int soundOutputNamed(const std::string& name)
+{
+    if (name == "null")
+        return SOUND_OUTPUT_NOSOUND;
+    if (name == "pulse")
+        return SOUND_OUTPUT_PULSE;
+    if (name == "alsa")
+        return SOUND_OUTPUT_ALSA;
+    if (name == "sdl")
+        return SOUND_OUTPUT_SDL;
+    return SOUND_OUTPUT_AUTO;
+}
 
 // The bytes the player gets: the executable's own resources, or files the
 // command line named (read whole, kept until exit).
@@ -191,6 +202,7 @@ bool applyPlaybackOptions(PlayerC& player, const OptionsS& options)
     playback.startMs = static_cast<int32_t>(std::lround(options.start * 1000.0));
     playback.loop = options.loop;
     playback.overlay = options.overlay;
+    playback.audioOffsetMs = options.audioOffsetMs;
     if (options.watch)
         playback.watchPath = options.document;
     player.setPlaybackOptions(std::move(playback));
@@ -202,6 +214,28 @@ bool messageBoxesToStderr()
 {
     const char* value = std::getenv("ZENTAVOX_MESSAGE_BOXES");
     return value && std::strcmp(value, "stderr") == 0;
+}
+
+// Registration, plug-ins, music and document, in full screen or not; a
+// loading window, when there is one, is kept painted while classes register.
+// False after a failure was reported.
+bool preparePlayer(PlayerC& player, const OptionsS& options, const DemoBytesS& bytes, DialogC* loading = nullptr,
+                   bool fullScreen = false)
+{
+    registerClasses(player, loading);
+    scanPlugins(player, options);
+    if (!player.init(fullScreen)) {
+        debugOutput("init failed\n");
+        return false;
+    }
+    const ResourceS music = bytes.music();
+    player.setMusicData(music.data, music.size);
+    const ResourceS document = bytes.document();
+    if (player.loadDocument(document.data, document.size) != 0) {
+        debugOutput("load failed\n");
+        return false;
+    }
+    return true;
 }
 
 int play(const OptionsS& options, const DemoBytesS& bytes)
@@ -220,10 +254,10 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
         if (choice == -1) {
             // Leaving quietly with 0 would look like the viewer chose "Exit".
             std::fprintf(stderr, "zentavox: the setup window could not be opened (--verbose says why)\n");
-            return -1;
+            return EXIT_NOT_SHOWN;
         }
         if (choice != 1)
-            return 0;
+            return EXIT_OK;
     }
     setDesktopFullScreen(options.desktopFullScreen);
 
@@ -235,21 +269,8 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
     loading->show();
 
     PlayerC player;
-    registerClasses(player, loading.get());
-    scanPlugins(player, options);
-    if (!player.init(g_fullScreen)) {
-        debugOutput("init failed\n");
-        return -1;
-    }
-    const ResourceS music = bytes.music();
-    player.setMusicData(music.data, music.size);
-    const ResourceS document = bytes.document();
-    if (player.loadDocument(document.data, document.size) != 0) {
-        debugOutput("load failed\n");
-        return -1;
-    }
-    if (!applyPlaybackOptions(player, options))
-        return -1;
+    if (!preparePlayer(player, options, bytes, loading.get(), g_fullScreen) || !applyPlaybackOptions(player, options))
+        return EXIT_NOT_SHOWN;
     loading->hide();
     loading.reset();
 
@@ -263,26 +284,6 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
     return result;
 }
 
-// Registration, plug-ins, music and document for a player that shows no
-// window of its own before it plays; false after a failure was reported.
-bool preparePlayer(PlayerC& player, const OptionsS& options, const DemoBytesS& bytes)
-{
-    registerClasses(player, nullptr);
-    scanPlugins(player, options);
-    if (!player.init(false)) {
-        debugOutput("init failed\n");
-        return false;
-    }
-    const ResourceS music = bytes.music();
-    player.setMusicData(music.data, music.size);
-    const ResourceS document = bytes.document();
-    if (player.loadDocument(document.data, document.size) != 0) {
-        debugOutput("load failed\n");
-        return false;
-    }
-    return true;
-}
-
 // --video headless or null: no desktop and no dialogs; the demo plays in real
 // time with its music to its end, into a window nobody sees or into nothing.
 int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
@@ -290,8 +291,19 @@ int playWithoutDesktop(const OptionsS& options, const DemoBytesS& bytes)
     setGLBackend(options.video == "null" ? GLBackendE::Null : GLBackendE::Headless);
     PlayerC player;
     if (!preparePlayer(player, options, bytes) || !applyPlaybackOptions(player, options))
-        return -1;
+        return EXIT_NOT_SHOWN;
     return player.run();
+}
+
+// Capture and the timedemo draw the frames the command line chose, with a
+// progress line where someone watches standard error.
+template <class SettingsT>
+SettingsT offlineSettings(const OptionsS& options)
+{
+    SettingsT settings;
+    static_cast<OfflineFramesS&>(settings) = options.frames;
+    settings.progress = standardErrorIsTerminal();
+    return settings;
 }
 
 int runTimedemoAndReport(const OptionsS& options, const DemoBytesS& bytes, int64_t programStartNs)
@@ -299,22 +311,16 @@ int runTimedemoAndReport(const OptionsS& options, const DemoBytesS& bytes, int64
     setGLBackend(GLBackendE::Headless);
     PlayerC player;
     if (!preparePlayer(player, options, bytes))
-        return -1;
-    TimedemoOptionsS settings;
-    settings.fps = options.fps;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.from = options.from;
-    settings.to = options.to;
+        return EXIT_NOT_SHOWN;
+    TimedemoOptionsS settings = offlineSettings<TimedemoOptionsS>(options);
     settings.budgetMs = options.budgetMs;
-    settings.progress = standardErrorIsTerminal();
     TimedemoReportS report;
     const int result = runTimedemo(player, settings, programStartNs, report);
     if (result != 0)
         return result;
     const std::string text = options.json ? timedemoJson(report) : timedemoText(report);
     std::fputs(text.c_str(), stdout);
-    return 0;
+    return EXIT_OK;
 }
 
 int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
@@ -322,16 +328,10 @@ int captureDemoToOutput(const OptionsS& options, const DemoBytesS& bytes)
     setGLBackend(GLBackendE::Headless);
     PlayerC player;
     if (!preparePlayer(player, options, bytes))
-        return -1;
+        return EXIT_NOT_SHOWN;
 
-    CaptureOptionsS settings;
+    CaptureOptionsS settings = offlineSettings<CaptureOptionsS>(options);
     settings.out = options.capture;
-    settings.fps = options.fps;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.from = options.from;
-    settings.to = options.to;
-    settings.progress = standardErrorIsTerminal();
     settings.quality = options.quality == "best" ? CaptureQualityE::Best : CaptureQualityE::Fast;
     const int result = captureDemo(player, settings);
     if (result == 0)
@@ -355,7 +355,7 @@ int printGLInformation()
     std::unique_ptr<GLWindowC> window = createGLWindow(desc);
     if (!window || !window->makeCurrent()) {
         std::fprintf(stderr, "zentavox: no OpenGL context could be made (--verbose says why)\n");
-        return -1;
+        return EXIT_NOT_SHOWN;
     }
     std::string text = currentGLInformation();
     window.reset();
@@ -364,7 +364,7 @@ int printGLInformation()
         if (c != '\r')
             lines += c;
     std::printf("%s\n", lines.c_str());
-    return 0;
+    return EXIT_OK;
 }
 
 int noDisplay()
@@ -418,8 +418,17 @@ void addOptions(CLI::App& app, OptionsS& options)
         ->check(CLI::IsMember({"sdl", "headless", "null"}))
         ->capture_default_str();
     app.add_option("--audio", options.audio,
-                   "Where sound goes: sdl (the sound card) or null (silent; the music still sets the pace)")
-        ->check(CLI::IsMember({"sdl", "null"}))
+                   "Where sound goes: pulse (the sound server: PulseAudio or PipeWire), alsa (the sound card; "
+                   "ZENTAVOX_ALSA_DEVICE names another ALSA device), sdl (through SDL, which cannot tell the "
+                   "picture how late the sound is heard), null (silent; the music still sets the pace), or auto: "
+                   "the first of pulse, alsa and sdl that opens (sdl alone when SDL_AUDIODRIVER is set)")
+        ->check(CLI::IsMember({"auto", "pulse", "alsa", "sdl", "null"}))
+        ->capture_default_str();
+    app.add_option("--audio-offset", options.audioOffsetMs,
+                   "Show the picture this many milliseconds later than the music (earlier when negative), for "
+                   "delays no sound output reports: a television's, a wireless headset's")
+        ->type_name("MS")
+        ->check(CLI::Range(-2000, 2000))
         ->capture_default_str();
     app.add_flag("--gl-info", options.glInfo, "Print the OpenGL vendor, renderer, version and extensions, then exit");
 
@@ -448,26 +457,21 @@ void addOptions(CLI::App& app, OptionsS& options)
         ->check(CLI::PositiveNumber)
         ->needs(timedemo)
         ->capture_default_str();
-    app.add_option("--fps", options.fps, "Capture and timedemo: frames per second")
+    app.add_option("--fps", options.frames.fps, "Capture and timedemo: frames per second")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     app.add_option_function<std::string>(
            "--size",
            [&options](const std::string& size) {
-               int width = 0;
-               int height = 0;
-               char end = 0;
-               if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width <= 0 || height <= 0)
+               if (!parsePictureSize(size, options.frames.width, options.frames.height))
                    throw CLI::ValidationError("--size", "expected WIDTHxHEIGHT, such as 1280x720");
-               options.width = width;
-               options.height = height;
            },
            "Capture and timedemo: picture size (default: the composition's; another shape is letterboxed)")
         ->type_name("WxH");
-    app.add_option("--from", options.from, "Capture and timedemo: first second of the demo")
+    app.add_option("--from", options.frames.from, "Capture and timedemo: first second of the demo")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    app.add_option("--to", options.to, "Capture and timedemo: second to stop at (default: the end of the demo)")
+    app.add_option("--to", options.frames.to, "Capture and timedemo: second to stop at (default: the end of the demo)")
         ->check(CLI::NonNegativeNumber);
     // These shape offline frames only: given without --capture or
     // --timedemo they would silently do nothing.
@@ -488,6 +492,7 @@ int main(int argc, char** argv)
     OptionsS options;
     CLI::App app{"", "zentavox"};
     addOptions(app, options);
+    app.set_version_flag("--version", std::string("zentavox ") + buildVersion(), "Print the version and exit");
     CLI11_PARSE(app, argc, argv);
 
     if (options.verbose)
@@ -499,19 +504,19 @@ int main(int argc, char** argv)
         debugPrintf("renderer: %d rasterizer threads (LP_NUM_THREADS)\n", rendererThreads);
     if (!keepFrameMemoryInHeap())
         debugPrintf("memory: the allocator keeps its defaults\n");
-    setMusicOutput(options.audio == "null" ? SOUND_OUTPUT_NOSOUND : SOUND_OUTPUT_SDL);
+    setMusicOutput(soundOutputNamed(options.audio));
 
     // Files named on the command line are read before any window opens, so
     // a wrong path is reported at once.
     DemoBytesS bytes;
     if (!options.document.empty()) {
         if (!readFile(options.document, bytes.documentFile))
-            return -1;
+            return EXIT_NOT_SHOWN;
         bytes.documentGiven = true;
     }
     if (!options.music.empty()) {
         if (!readFile(options.music, bytes.musicFile))
-            return -1;
+            return EXIT_NOT_SHOWN;
         bytes.musicGiven = true;
     }
 

@@ -1,5 +1,6 @@
 #include "player/music_playback.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -14,7 +15,7 @@ struct MusicStateS {
     bool soundInitialised = false;
     MusicStreamC* stream = nullptr;
     int channel = -1;
-    int outputType = SOUND_OUTPUT_SDL;
+    int outputType = SOUND_OUTPUT_AUTO;
 };
 
 MusicStateS g_music;
@@ -73,6 +74,24 @@ bool openMusic(const void* data, std::size_t size, const std::string& fileName)
 
 bool musicStreamOpen() { return g_music.soundInitialised && g_music.stream; }
 
+const char* musicOutputName()
+{
+    if (!musicStreamOpen())
+        return nullptr;
+    switch (soundGetOutput()) {
+    case SOUND_OUTPUT_NOSOUND:
+        return "null";
+    case SOUND_OUTPUT_PULSE:
+        return "pulse";
+    case SOUND_OUTPUT_ALSA:
+        return "alsa";
+    default:
+        return "sdl";
+    }
+}
+
+double musicLatencyMs() { return musicStreamOpen() ? soundStreamGetLatency(g_music.stream) : -1.0; }
+
 void startMusic(int32_t fromMs)
 {
     soundStreamSetTime(g_music.stream, fromMs > 0 ? fromMs : 0);
@@ -127,8 +146,14 @@ void DemoClockC::start(int32_t fromMs)
 
 int32_t DemoClockC::currentTime()
 {
-    if (musicStreamOpen())
-        return musicTime();
+    if (musicStreamOpen()) {
+        const int32_t time = musicTime();
+        if (time < 0)
+            return time;
+        // Never below zero: a picture held back by the offset stays on its
+        // first frame meanwhile.
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{time} - audioOffsetMs_, 0, INT32_MAX));
+    }
     if (paused_)
         return pausedAt_;
     // Unsigned difference: right across the 32-bit wrap of the counter.
@@ -139,8 +164,10 @@ void DemoClockC::stop() { stopMusic(); }
 
 void DemoClockC::seek(int32_t ms)
 {
+    // The music goes where the picture then shows `ms`. Starting is left at
+    // the music's own start: no beat of its beginning is cut off.
     if (musicStreamOpen())
-        seekMusic(ms);
+        seekMusic(static_cast<int32_t>(std::clamp<int64_t>(int64_t{ms} + audioOffsetMs_, 0, INT32_MAX)));
     else if (paused_)
         pausedAt_ = ms;
     else

@@ -17,9 +17,17 @@
 // cannot start, the viewer sees the "FMOD Error" box and the demo plays
 // silently. True when a stream is open, or when there was nothing to open.
 bool openMusic(const void* data, std::size_t size, const std::string& fileName);
-// The sound layer's output for openMusic: SOUND_OUTPUT_SDL (the default) or
-// SOUND_OUTPUT_NOSOUND, where the music is silent but still the clock.
+// The sound layer's output for openMusic: SOUND_OUTPUT_AUTO (the default:
+// the first that opens), SOUND_OUTPUT_PULSE, SOUND_OUTPUT_ALSA,
+// SOUND_OUTPUT_SDL, or SOUND_OUTPUT_NOSOUND, where the music is silent but
+// still the clock.
 void setMusicOutput(int outputType);
+// The short name of the output that plays the music ("pulse", "alsa",
+// "sdl", "null"), or null when no stream is open.
+const char* musicOutputName();
+// How late the output says the music is heard, in milliseconds; negative
+// when it is not playing.
+double musicLatencyMs();
 // Whether the sound layer runs and a stream is open: only then does the
 // music drive the clock.
 bool musicStreamOpen();
@@ -59,8 +67,16 @@ public:
 
 // The music position while a stream is open, otherwise the monotonic
 // counter's milliseconds since start (so playback always starts at tick 0).
+//
+// The audio offset is for what no output reports (a television's picture
+// processing, a wireless headset): the picture shows the music's time minus
+// the offset, so a positive one delays the picture. Without music there is
+// nothing to keep in step, and it does not apply.
 class DemoClockC : public PlayerClockC {
 public:
+    void setAudioOffset(int32_t ms) { audioOffsetMs_ = ms; }
+    int32_t audioOffset() const { return audioOffsetMs_; }
+
     void start(int32_t fromMs) override;
     int32_t currentTime() override;
     void stop() override;
@@ -73,4 +89,5 @@ private:
     uint32_t clockStart_ = 0;
     bool paused_ = false;
     int32_t pausedAt_ = 0;
+    int32_t audioOffsetMs_ = 0;
 };

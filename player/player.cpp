@@ -316,6 +316,7 @@ int PlayerC::run()
     if (!device)
         return -1;
 
+    demoClock_.setAudioOffset(playback_.audioOffsetMs);
     PlayerClockC& clock = clock_ ? *clock_ : demoClock_;
     PlaybackControlsC controls(clock, overlay_);
     overlay_.setVisible(playback_.overlay);
@@ -362,7 +363,8 @@ int PlayerC::run()
             warmUpFirstFrames(*device, tick);
         const int64_t frameStart = clockNanoseconds();
         overlay_.frameStarted(frameStart);
-        overlayState_ = {time, tick, controls.paused()};
+        overlayState_ = {time, tick, controls.paused(), musicOutputName(), musicLatencyMs(),
+                         playback_.audioOffsetMs};
         drawFrame(*device, tick);
         frameShown(tick);
         warmUpAhead(*device, tick, frameStart + FRAME_BUDGET_NS);

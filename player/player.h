@@ -31,6 +31,7 @@ struct PlaybackOptionsS {
     bool loop = false;      // at the end, play again from startMs
     bool overlay = false;   // show the developer overlay from the start
     std::string watchPath;  // reload the document when this file changes
+    int32_t audioOffsetMs = 0; // how much later the picture shows the music's time
 };
 
 // The one application object: owns the class registry, the device drivers,

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "player/offline_frames.h"
+
 class PlayerC;
 
 // The timedemo: every frame of the loaded demo drawn headless at a fixed
@@ -15,12 +17,7 @@ class PlayerC;
 // idle time in playback; a warm-up frame that takes longer than that time
 // would make the next frame late, and is counted).
 
-struct TimedemoOptionsS {
-    int fps = 60;
-    int width = 0; // 0 × 0: the composition's size
-    int height = 0;
-    double from = 0.0; // seconds of demo time
-    double to = -1.0;  // negative: the end of the composition
+struct TimedemoOptionsS : OfflineFramesS {
     double budgetMs = 16.7;
     bool progress = false; // a "\r"-updated line on standard error
     // When set, read before and after every frame: the report then says

@@ -7,15 +7,19 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
-  libsdl2-dev libmpg123-dev libjpeg-dev libpng-dev libdeflate-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libpulse-dev libasound2-dev libmpg123-dev libjpeg-dev libpng-dev libdeflate-dev zlib1g-dev
+  libfreetype-dev fonts-dejavu-core
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   lame sox python3
 )
-# The packaging tests build the Debian package and check the manual pages
-# and the desktop entry.
+# The packaging tests build the Debian package and check the manual pages,
+# the desktop entry, the shell completion and the AppStream metadata.
 package_packages=(dpkg-dev file)
+# The picture-against-sound measurement plays into a PulseAudio server of
+# its own (tests/av_sync); alsa-plugins lets its ALSA case reach it.
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth xdotool
-               "${package_packages[@]}" desktop-file-utils groff-base)
+               "${package_packages[@]}" desktop-file-utils groff-base bash-completion appstream
+               pulseaudio pulseaudio-utils libasound2-plugins)
 video_packages=(ffmpeg)
 
 wanted=("${build_packages[@]}")

@@ -51,7 +51,7 @@ void NullAudioOutputC::run()
         {
             std::lock_guard<std::mutex> guard(sourceMutex_);
             if (source_)
-                source_->render(buffer_.data(), bufferFrames_, now);
+                source_->render(buffer_.data(), bufferFrames_, now, 0);
         }
         next += period;
         // After a stall (a suspended process), carry on from now rather than

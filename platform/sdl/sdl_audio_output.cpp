@@ -75,8 +75,11 @@ void SdlAudioOutputC::callback(void* user, unsigned char* stream, int length)
     const std::int64_t now = clockNanoseconds();
     auto* self = static_cast<SdlAudioOutputC*>(user);
     const int frames = length / static_cast<int>(2 * sizeof(std::int16_t));
+    // SDL says nothing of what lies beyond its buffer: what is filled now is
+    // taken to be heard as the callback returns, one buffer after what it
+    // handed before.
     if (self->source_)
-        self->source_->render(reinterpret_cast<std::int16_t*>(stream), frames, now);
+        self->source_->render(reinterpret_cast<std::int16_t*>(stream), frames, now, 0);
     else
         std::memset(stream, 0, static_cast<std::size_t>(length));
 }

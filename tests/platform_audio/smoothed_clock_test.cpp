@@ -203,6 +203,81 @@ TEST(MusicClock, ReadsFarApartTakeTheSamplePosition)
     EXPECT_LT(worstOffset(readings, 1000.0), 0.5);
 }
 
+// An output that asks the sound server says how much it holds: a queue
+// far longer than a device buffer, and one that changes when the server
+// re-sizes its buffers. The clock tells what is heard, not what was handed
+// minus a buffer, and a longer queue holds it rather than turning it back.
+TEST(MusicClock, FollowsTheQueueTheOutputReports)
+{
+    struct Case {
+        const char* name;
+        double queueMs;      // until 2 s
+        double laterQueueMs; // from 2 s on
+    };
+    for (const Case& c : {Case{"large server latency", 200.0, 200.0}, Case{"the server shortens its queue", 200.0, 40.0},
+                          Case{"the server lengthens its queue", 40.0, 200.0}}) {
+        SCOPED_TRACE(c.name);
+        MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
+        clock.restart(0);
+        const double startMs = 10.0;
+        // The device plays in real time from startMs; at every callback it
+        // is refilled so that it holds the queue ahead of what it plays.
+        auto heardMs = [&](double t) { return std::max(t - startMs, 0.0); };
+        auto queueMs = [&](double t) { return t < 2000.0 ? c.queueMs : c.laterQueueMs; };
+        double nextCallbackMs = startMs;
+        double last = 0.0;
+        double worstSettled = 0.0;
+        for (double t = FRAME_MS; t < 5000.0; t += FRAME_MS) {
+            while (nextCallbackMs <= t) {
+                const auto queued = static_cast<std::int64_t>(queueMs(nextCallbackMs) * SMOOTHED_CLOCK_RATE / 1000.0);
+                const auto heard = static_cast<std::int64_t>(heardMs(nextCallbackMs) * SMOOTHED_CLOCK_RATE / 1000.0);
+                clock.onCallback(heard + queued, ns(nextCallbackMs), queued);
+                nextCallbackMs += BUFFER_MS;
+            }
+            const double position = clock.positionMs(ns(t));
+            ASSERT_GE(position, last) << "at " << t << " ms";
+            last = position;
+            if ((t > 1500.0 && t < 2000.0) || t > 3500.0)
+                worstSettled = std::max(worstSettled, std::fabs(position - heardMs(t)));
+        }
+        EXPECT_LT(worstSettled, 1.0);
+    }
+}
+
+// A sound server grows its sink's buffer in the first moments of a stream:
+// what it says is queued grows after the clock started, and the music turns
+// out to be heard later than the first callbacks said. Slewing that away
+// would keep the picture ahead for a second; at the start the clock waits.
+TEST(MusicClock, WaitsAtTheStartWhileTheServerSettlesItsLatency)
+{
+    const auto frames = [](double ms) { return static_cast<std::int64_t>(ms * SMOOTHED_CLOCK_RATE / 1000.0); };
+    MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);
+    clock.restart(0);
+    clock.onCallback(frames(50.0), ns(10.0), frames(50.0)); // heard from 10 ms on
+    EXPECT_NEAR(clock.positionMs(ns(20.0)), 10.0, 0.5);
+    EXPECT_NEAR(clock.positionMs(ns(40.0)), 30.0, 0.5);
+    // At 40 ms the server says the music starts at 40 ms, not 10.
+    clock.onCallback(frames(150.0), ns(40.0), frames(150.0));
+    const double held = clock.positionMs(ns(45.0));
+    EXPECT_NEAR(held, 30.0, 1e-9);
+    EXPECT_NEAR(clock.positionMs(ns(55.0)), held, 1e-9);
+    EXPECT_NEAR(clock.positionMs(ns(60.0)), held, 1e-9);
+    // Once the samples are within reach the loop takes over, and soon the
+    // clock tells what is heard: the music from 40 ms on.
+    double last = held;
+    double nextCallbackMs = 40.0 + BUFFER_MS;
+    double t = 60.0;
+    for (; t <= 600.0; t += FRAME_MS) {
+        for (; nextCallbackMs <= t; nextCallbackMs += BUFFER_MS)
+            clock.onCallback(frames(nextCallbackMs - 40.0 + 150.0), ns(nextCallbackMs), frames(150.0));
+        const double position = clock.positionMs(ns(t));
+        ASSERT_GE(position, last) << "at " << t << " ms";
+        ASSERT_LE(position, t - 40.0 + 10.0) << "at " << t << " ms";
+        last = position;
+    }
+    EXPECT_NEAR(last, t - FRAME_MS - 40.0, 1.0);
+}
+
 TEST(MusicClock, SeekingRestartsAndStoppingFreezes)
 {
     MusicClockC clock(SMOOTHED_CLOCK_RATE, BUFFER);

@@ -117,6 +117,57 @@ TEST_F(SoundTest, NoSoundOutputRunsTheMusicClockInRealTime)
     EXPECT_TRUE(soundSetOutput(SOUND_OUTPUT_SDL));
 }
 
+// Each output fails cleanly where its sound system is missing, and the
+// default defers to SDL when SDL_AUDIODRIVER names a driver (tests and
+// users who chose SDL's dummy or disk driver keep it).
+TEST_F(SoundTest, OutputsOpenOrFailCleanlyAndTheDefaultHonoursSdlAudioDriver)
+{
+    // No server at this address; the player must not start one either.
+    setenv("PULSE_SERVER", "unix:/nonexistent/zentavox-test/native", 1);
+    setenv("ZENTAVOX_ALSA_DEVICE", "no_such_alsa_device", 1);
+    struct Case {
+        const char* name;
+        int output;
+        bool opens;
+        int opened;
+    };
+    for (const Case& c : {Case{"pulse without a server", SOUND_OUTPUT_PULSE, false, 0},
+                          Case{"alsa without the device", SOUND_OUTPUT_ALSA, false, 0},
+                          Case{"auto with SDL_AUDIODRIVER", SOUND_OUTPUT_AUTO, true, SOUND_OUTPUT_SDL}}) {
+        SCOPED_TRACE(c.name);
+        useDriver("dummy");
+        ASSERT_TRUE(soundSetOutput(c.output));
+        EXPECT_EQ(soundGetOutput(), c.output);
+        EXPECT_EQ(soundInit(SOUND_RATE, 32, 0), c.opens);
+        if (c.opens)
+            EXPECT_EQ(soundGetOutput(), c.opened);
+        else
+            EXPECT_EQ(soundGetError(), SOUND_ERR_INIT);
+        soundClose();
+    }
+    unsetenv("PULSE_SERVER");
+    unsetenv("ZENTAVOX_ALSA_DEVICE");
+    EXPECT_FALSE(soundSetOutput(-1));
+    EXPECT_TRUE(soundSetOutput(SOUND_OUTPUT_SDL));
+}
+
+// What the output says of its latency reaches the stream: SDL's is one
+// device buffer, and only while the stream plays.
+TEST_F(SoundTest, TheStreamKnowsHowLateItIsHeard)
+{
+    useDriver("dummy");
+    ASSERT_TRUE(soundSetOutput(SOUND_OUTPUT_SDL));
+    ASSERT_TRUE(soundInit(SOUND_RATE, 32, 0));
+    MusicStreamC* stream = openTone();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(soundStreamGetLatency(stream), -1.0);
+    ASSERT_EQ(soundStreamPlay(SOUND_FREE, stream), 0);
+    waitForTime(stream, 100);
+    EXPECT_NEAR(soundStreamGetLatency(stream), 1024 * 1000.0 / SOUND_RATE, 0.1);
+    ASSERT_TRUE(soundStreamStop(stream));
+    EXPECT_EQ(soundStreamGetLatency(stream), -1.0);
+}
+
 TEST_F(SoundTest, OpeningFailuresTellWhy)
 {
     useDriver("dummy");

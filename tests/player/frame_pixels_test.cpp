@@ -363,7 +363,8 @@ TEST_F(FramePixelsTest, OverlayDrawsOnlyInsideItsBox)
 
     const int margin = DeveloperOverlayC::MARGIN;
     const int right = margin + DeveloperOverlayC::boxWidth();
-    const int bottom = 480 - margin - DeveloperOverlayC::boxHeight(4);
+    // Five lines: time, tick, marker, frame rate, sound.
+    const int bottom = 480 - margin - DeveloperOverlayC::boxHeight(5);
     int changedOutside = 0;
     int boxPixels = 0;
     int textPixels = 0;

@@ -147,4 +147,39 @@ TEST_F(MusicTest, WithoutAnAudioDeviceTheFmodBoxShowsAndTheCounterRuns)
     EXPECT_GE(later, first + 20);
 }
 
+// The audio offset holds the picture back (or lets it run ahead) of the
+// music, and a seek lands the picture, not the music, where it was asked;
+// the picture never shows a time before zero.
+TEST_F(MusicTest, TheAudioOffsetShiftsThePictureAgainstTheMusic)
+{
+    const std::vector<unsigned char> tone = toneBytes();
+    ASSERT_TRUE(openMusic(tone.data(), tone.size(), ""));
+    struct Case {
+        int32_t offsetMs;
+        int32_t seekMs;
+        int32_t pictureMs;
+        int32_t musicMs;
+    };
+    for (const Case& c : {Case{0, 1000, 1000, 1000}, Case{50, 1000, 1000, 1050}, Case{-50, 1000, 1000, 950},
+                          Case{50, 20, 20, 70}, Case{-50, 20, 50, 0}}) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offsetMs << ", seek " << c.seekMs);
+        DemoClockC clock;
+        clock.setAudioOffset(c.offsetMs);
+        clock.start(0);
+        clock.setPaused(true); // the music holds still where it is put
+        clock.seek(c.seekMs);
+        EXPECT_EQ(musicTime(), c.musicMs);
+        EXPECT_EQ(clock.currentTime(), c.pictureMs);
+        clock.stop();
+    }
+    // Held back at the very start, the picture waits at zero.
+    DemoClockC clock;
+    clock.setAudioOffset(2000);
+    clock.start(0);
+    clock.setPaused(true);
+    seekMusic(100);
+    EXPECT_EQ(clock.currentTime(), 0);
+    clock.stop();
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "chunk/chunk_writer.h"
 #include "document/document.h"
 #include "platform/atomic_file.h"
+#include "player/exit_codes.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -21,12 +22,14 @@ namespace {
 
 constexpr size_t MAX_REPORTED_ERRORS = 50;
 
-int runBuild(const std::string& projectPath, const std::string& outputPath)
+int runBuild(const CommonOptionsS& common, const BuildOptionsS& options)
 {
+    const std::string& projectPath = options.project;
+    const std::string& outputPath = options.output;
     std::ifstream file(projectPath, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "corvalux build: cannot open '%s'\n", projectPath.c_str());
-        return 3;
+        return EXIT_CANNOT_OPEN;
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
@@ -34,7 +37,7 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     ProjectJsonT project;
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
-    scanPluginModules(registry);
+    scanPluginModules(registry, common.plugins);
     DeviceContextC devices;
     DocumentC document;
     const std::filesystem::path baseDirectory = std::filesystem::path(projectPath).parent_path();
@@ -57,7 +60,7 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
                 std::fprintf(stderr, "%s: %s: %s\n", projectPath.c_str(), error.path.c_str(), error.message.c_str());
         }
         std::fprintf(stderr, "corvalux build: '%s' not written\n", outputPath.c_str());
-        return 1;
+        return EXIT_FAILED;
     }
 
     MemoryChunkWriterC writer;
@@ -65,22 +68,20 @@ int runBuild(const std::string& projectPath, const std::string& outputPath)
     saveDocument(writer, document, &devices);
     if (writer.close() != CHUNK_OK || !writeFileAtomically(outputPath, writer.data())) {
         std::fprintf(stderr, "corvalux build: cannot write '%s'\n", outputPath.c_str());
-        return 1;
+        return EXIT_FAILED;
     }
-    return 0;
+    return EXIT_OK;
 }
 
 } // namespace
 
-void addBuildCommand(CLI::App& app, int& exitCode)
+void addBuildCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "build", "Build a document from a JSON project file: composition, markers, layers, effects with their "
                  "parameters and keys, imported pictures and scene files, music file name (docs/project-format.md)");
-    static std::string project;
-    static std::string output;
-    command->add_option("PROJECT", project, "Project file (JSON; paths in it are relative to it)")->required();
-    command->add_option("-o,--output", output, "Document to write; nothing is written when the project has errors")
+    command->add_option("PROJECT", options.build.project, "Project file (JSON; paths in it are relative to it)")->required();
+    command->add_option("-o,--output", options.build.output, "Document to write; nothing is written when the project has errors")
         ->required();
-    command->callback([&exitCode] { exitCode = runBuild(project, output); });
+    command->callback([&options, &exitCode] { exitCode = runBuild(options.common, options.build); });
 }

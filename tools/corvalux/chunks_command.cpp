@@ -9,11 +9,16 @@
 #include "chunk/chunk_endian.h"
 #include "chunk/chunk_reader.h"
 #include "chunk/document_text.h"
+#include "player/exit_codes.h"
 #include "plugin/class_id.h"
 #include "tools/corvalux/chunk_layout.h"
 #include "tools/corvalux/commands.h"
 
 namespace {
+
+// The walk ends with the reader's status, which is the exit code.
+static_assert(int{CHUNK_OK} == int{EXIT_OK} && int{CHUNK_NOT_OPEN} == int{EXIT_CANNOT_OPEN} &&
+              int{CHUNK_READ_ERROR} == int{EXIT_MALFORMED_CHUNK} && int{CHUNK_WRONG_FORMAT} == int{EXIT_WRONG_FORMAT});
 
 constexpr size_t SHOWN_BYTES = 16;
 
@@ -201,8 +206,9 @@ int printTree(MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes)
     }
 }
 
-int runChunks(const std::string& path)
+int runChunks(const ChunksOptionsS& options)
 {
+    const std::string& path = options.path;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!readWholeFile(path, bytes, error)) {
@@ -225,7 +231,7 @@ int runChunks(const std::string& path)
 
 } // namespace
 
-void addChunksCommand(CLI::App& app, int& exitCode)
+void addChunksCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "chunks", "Print the chunk tree of a file in the chunked document format: per chunk its identifier, "
@@ -234,9 +240,8 @@ void addChunksCommand(CLI::App& app, int& exitCode)
                   "and scenes) "
                   "show their nested chunks and leading fields (class, name, flags, kind); the others show their "
                   "first data bytes");
-    static std::string path;
-    command->add_option("FILE", path, "File to inspect")->required();
+    command->add_option("FILE", options.chunks.path, "File to inspect")->required();
     command->footer("Exit codes: 0 ok, 3 cannot open, 5 malformed chunk (its byte offset is printed), "
                     "6 wrong magic.");
-    command->callback([&exitCode] { exitCode = runChunks(path); });
+    command->callback([&options, &exitCode] { exitCode = runChunks(options.chunks); });
 }

@@ -9,6 +9,7 @@
 #include "chunk/document_text.h"
 #include "document/document.h"
 #include "player/builtin_classes.h"
+#include "player/exit_codes.h"
 #include "player/player.h"
 #include "plugin/class_registry.h"
 #include "plugin/device_context.h"
@@ -54,18 +55,20 @@ void printOutline(const Json& value, int depth, std::ostream& out)
     }
 }
 
-int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
+int runDump(const CommonOptionsS& common, const DumpOptionsS& options)
 {
+    const std::string& path = options.path;
+    const std::optional<int32_t> tick = options.tick;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "corvalux dump: cannot open '%s'\n", path.c_str());
-        return 3;
+        return EXIT_CANNOT_OPEN;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
-    scanPluginModules(registry);
+    scanPluginModules(registry, common.plugins);
     DeviceContextC devices;
     DocumentC document;
     // The message boxes the load would show are reported, never shown.
@@ -84,7 +87,7 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
     json["messages"] = messages;
     json.update(documentToJson(document, devices, tick));
 
-    if (asJson)
+    if (options.asJson)
         std::cout << json.dump(2) << "\n";
     else
         printOutline(json, 0, std::cout);
@@ -101,17 +104,14 @@ int runDump(const std::string& path, bool asJson, std::optional<int32_t> tick)
 
 } // namespace
 
-void addDumpCommand(CLI::App& app, int& exitCode)
+void addDumpCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "dump", "Load a document as the player does and print what was loaded (layers, effects, parameters, keys)");
-    static std::string path;
-    static bool asJson = false;
-    static std::optional<int32_t> tick;
-    command->add_option("FILE", path, "Document to load")->required();
-    command->add_flag("--json", asJson, "Print one JSON object instead of an outline");
-    command->add_option("--at", tick,
+    command->add_option("FILE", options.dump.path, "Document to load")->required();
+    command->add_flag("--json", options.dump.asJson, "Print one JSON object instead of an outline");
+    command->add_option("--at", options.dump.tick,
                         "Also show which layers and effects are active at this composition tick, their local "
                         "times and the parameter values then");
-    command->callback([&exitCode] { exitCode = runDump(path, asJson, tick); });
+    command->callback([&options, &exitCode] { exitCode = runDump(options.common, options.dump); });
 }

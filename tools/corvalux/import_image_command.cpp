@@ -12,6 +12,7 @@
 #include "platform/sdl_windows.h"
 #include "platform/template_dialog.h"
 #include "player/builtin_classes.h"
+#include "player/exit_codes.h"
 #include "plugin/class_desc.h"
 #include "plugin/class_registry.h"
 #include "plugin/root_object.h"
@@ -64,8 +65,9 @@ nlohmann::ordered_json projectEntry(const std::string& path, const ImageImporter
     return entry;
 }
 
-int runImportImage(const std::string& path, bool interactive)
+int runImportImage(const ImportImageOptionsS& options)
 {
+    const std::string& path = options.path;
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
     const PluginClass::ClassDescC* desc = imageImporterFor(registry, path);
@@ -73,24 +75,24 @@ int runImportImage(const std::string& path, bool interactive)
         std::fprintf(stderr, "corvalux import-image: no picture importer claims the extension of '%s' (.jpg, .jif, "
                              ".jpeg, .png)\n",
                      path.c_str());
-        return 1;
+        return EXIT_FAILED;
     }
     std::error_code problem;
     if (!std::filesystem::is_regular_file(path, problem)) {
         std::fprintf(stderr, "corvalux import-image: cannot open '%s'\n", path.c_str());
-        return 3;
+        return EXIT_CANNOT_OPEN;
     }
     Owned<RootObjectC> object(registry.createByClass(desc->classId()));
     auto* image = dynamic_cast<ImageImporterC*>(object.get());
     if (!image) {
         std::fprintf(stderr, "corvalux import-image: the \"%s\" importer could not be created\n", desc->name());
-        return 1;
+        return EXIT_FAILED;
     }
-    if (interactive) {
+    if (options.interactive) {
         if (!platformHasDisplay()) {
             std::fprintf(stderr, "corvalux import-image: no display for the settings dialog (neither DISPLAY nor "
                                  "WAYLAND_DISPLAY is set)\n");
-            return 3;
+            return EXIT_NO_DISPLAY;
         }
         installSdlWindows();
         setTemplateDialogBackend(sdlDialogBoxIndirect);
@@ -99,29 +101,27 @@ int runImportImage(const std::string& path, bool interactive)
     if (!image->import(path.c_str(), nullptr)) {
         std::fprintf(stderr, "corvalux import-image: the \"%s\" importer cannot read '%s': %s\n", desc->name(),
                      path.c_str(), image->getInfo());
-        return 1;
+        return EXIT_FAILED;
     }
     // The information text as a comment, which project files allow, so the
     // whole output can be pasted into "files".
     std::printf("// %s\n%s\n", image->getInfo(),
                 projectEntry(path, *image).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
                     .c_str());
-    return 0;
+    return EXIT_OK;
 }
 
 } // namespace
 
-void addImportImageCommand(CLI::App& app, int& exitCode)
+void addImportImageCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "import-image",
         "Import a JPG or PNG picture as a document stores it and print its information text and its entry for a "
         "project's \"files\" (docs/project-format.md)");
-    static std::string path;
-    static bool interactive = false;
-    command->add_option("FILE", path, "Picture to import (.jpg, .jif, .jpeg or .png)")->required();
-    command->add_flag("--interactive", interactive,
+    command->add_option("FILE", options.importImage.path, "Picture to import (.jpg, .jif, .jpeg or .png)")->required();
+    command->add_flag("--interactive", options.importImage.interactive,
                       "Choose the settings in the importer's settings dialog first (needs a display); Cancel keeps "
                       "the defaults");
-    command->callback([&exitCode] { exitCode = runImportImage(path, interactive); });
+    command->callback([&options, &exitCode] { exitCode = runImportImage(options.importImage); });
 }

@@ -12,6 +12,8 @@
 #include "composition/file_list.h"
 #include "document/document.h"
 #include "player/builtin_classes.h"
+#include "player/exit_codes.h"
+#include "player/picture_size.h"
 #include "plugin/class_registry.h"
 #include "tools/corvalux/commands.h"
 #include "tools/corvalux/document_json.h"
@@ -90,29 +92,6 @@ void printScene(const std::string& path, const Json& scene, const std::vector<st
         std::printf("  %s\n", documentTextToUtf8(warning).c_str());
 }
 
-// Exit codes besides 0.
-constexpr int EXIT_BAD_OPTION = 1;
-constexpr int EXIT_CANNOT_OPEN = 3;
-constexpr int EXIT_CANNOT_RENDER = 4;
-
-struct ImportSceneOptionsS {
-    std::string path;
-    bool asJson = false;
-    std::optional<int32_t> tick;
-    std::string render;
-    std::string size = "640x480";
-    std::string mode = "Wireframe (colored)";
-};
-
-// "WxH" with both sides positive.
-bool parsePictureSize(const std::string& text, int& width, int& height)
-{
-    char separator = 0;
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) == 3 &&
-           (separator == 'x' || separator == 'X') && width > 0 && height > 0;
-}
-
 int runImportScene(const ImportSceneOptionsS& options)
 {
     const std::string& path = options.path;
@@ -126,11 +105,11 @@ int runImportScene(const ImportSceneOptionsS& options)
         if (!parsePictureSize(options.size, preview.width, preview.height)) {
             std::fprintf(stderr, "corvalux import-scene: --size wants WIDTHxHEIGHT, such as 800x600, not '%s'\n",
                          options.size.c_str());
-            return EXIT_BAD_OPTION;
+            return EXIT_FAILED;
         }
         if (preview.mode < 0) {
             std::fprintf(stderr, "corvalux import-scene: no render mode '%s'\n", options.mode.c_str());
-            return EXIT_BAD_OPTION;
+            return EXIT_FAILED;
         }
     }
 
@@ -165,7 +144,7 @@ int runImportScene(const ImportSceneOptionsS& options)
     if (!sceneFile) {
         scene->release();
         std::fprintf(stderr, "corvalux import-scene: out of memory\n");
-        return 1;
+        return EXIT_FAILED;
     }
 
     // Described before the picture is drawn: a default camera is no part of
@@ -198,12 +177,12 @@ int runImportScene(const ImportSceneOptionsS& options)
         std::fprintf(stderr, "corvalux import-scene: cannot render: %s\n", renderError.c_str());
         return EXIT_CANNOT_RENDER;
     }
-    return 0;
+    return EXIT_OK;
 }
 
 } // namespace
 
-void addImportSceneCommand(CLI::App& app, int& exitCode)
+void addImportSceneCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "import-scene", "Parse a scene text file (.asx, or a 3D Studio ASCII export .ase) as an import does and print "
@@ -211,24 +190,24 @@ void addImportSceneCommand(CLI::App& app, int& exitCode)
                         "with --render also draw it into a PNG. Exit code 3 when the file cannot be opened, 4 when "
                         "the picture cannot be made (no headless OpenGL, a PNG that cannot be written), 1 for a bad "
                         "--size or --mode");
-    static ImportSceneOptionsS options;
-    command->add_option("FILE", options.path, "Scene file to parse")->required();
-    command->add_flag("--json", options.asJson,
+    command->add_option("FILE", options.importScene.path, "Scene file to parse")->required();
+    command->add_flag("--json", options.importScene.asJson,
                       "Print {\"path\", \"warnings\", \"scene\"}, the scene in the shape of a scene file's \"scene\" "
                       "in `corvalux dump --json` (and \"render\" with --render)");
-    command->add_option("--at", options.tick,
+    command->add_option("--at", options.importScene.tick,
                         "Also give the cameras, meshes, lights and materials evaluated at this scene tick (\"at\" "
                         "with --json); the tick --render draws (default 0)");
-    command->add_option("--render", options.render,
+    command->add_option("--render", options.importScene.render,
                         "Draw the scene headless through a \"ZED Azerer\" effect filling the picture and write it to "
                         "this PNG: through the scene's first camera, or, without one, through a default camera that "
                         "looks at the centre of the scene's bounds from above, front and right and fits them into "
                         "view");
-    command->add_option("--size", options.size, "Picture size WIDTHxHEIGHT for --render (default 640x480)");
-    command->add_option("--mode", options.mode,
+    command->add_option("--size", options.importScene.size,
+                        "Picture size WIDTHxHEIGHT for --render (default 640x480)");
+    command->add_option("--mode", options.importScene.mode,
                         "Render mode for --render, by name or number: \"Wireframe (colored)\" (0, the default: "
                         "every mesh shows), \"Wireframe (wirecolor)\", \"Wireframe (fill+wirecolor)\", \"Material\", "
                         "\"Cartoon\", \"Flat\", \"Material+Vertex Color\", \"Vertex Color\", \"Vertex Arrays\" (8). "
                         "The filled modes draw nothing of a scene without materials");
-    command->callback([&exitCode] { exitCode = runImportScene(options); });
+    command->callback([&options, &exitCode] { exitCode = runImportScene(options.importScene); });
 }

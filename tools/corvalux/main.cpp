@@ -1,14 +1,19 @@
 #include <CLI/CLI.hpp>
-#include <string>
 
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/scene_reader.h"
+#include "player/build_version.h"
+#include "player/exit_codes.h"
 #include "tools/corvalux/commands.h"
 #include "tools/corvalux/plugin_option.h"
 
 namespace {
 
-std::string reloadAttributes = "no";
+// The scene importer asks through a plain function, which answers from the
+// parsed command line.
+const CommonOptionsS* g_common = nullptr;
+
+bool reloadAttributesFromFile() { return g_common && g_common->reloadAttributes == "yes"; }
 
 } // namespace
 
@@ -16,23 +21,26 @@ int main(int argc, char** argv)
 {
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
-    addPluginsOption(app);
+    app.set_version_flag("--version", std::string("corvalux ") + buildVersion(), "Print the version and exit");
+    CorvaluxOptionsS options;
+    addPluginsOption(app, options.common.plugins);
     // A scene imported again asks whether its custom attributes come from
     // the file again; the tool answers from the command line.
-    app.add_option("--reload-attributes", reloadAttributes,
+    app.add_option("--reload-attributes", options.common.reloadAttributes,
                    "When a scene is imported again, read its custom-attribute tracks from the file again (yes) or "
                    "keep those of every node whose name is still there (no, the default)")
         ->type_name("yes|no")
         ->check(CLI::IsMember({"yes", "no"}));
     asxSetSceneReader(asxReadSceneFile);
-    asxSetReloadAttributesQuestion([] { return reloadAttributes == "yes"; });
-    int exitCode = 0;
-    addBuildCommand(app, exitCode);
-    addChunksCommand(app, exitCode);
-    addDumpCommand(app, exitCode);
-    addImportImageCommand(app, exitCode);
-    addImportSceneCommand(app, exitCode);
-    addRenderCommand(app, exitCode);
+    g_common = &options.common;
+    asxSetReloadAttributesQuestion(reloadAttributesFromFile);
+    int exitCode = EXIT_OK;
+    addBuildCommand(app, options, exitCode);
+    addChunksCommand(app, options, exitCode);
+    addDumpCommand(app, options, exitCode);
+    addImportImageCommand(app, options, exitCode);
+    addImportSceneCommand(app, options, exitCode);
+    addRenderCommand(app, options, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

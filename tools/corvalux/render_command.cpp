@@ -9,35 +9,32 @@
 
 #include "player/builtin_classes.h"
 #include "player/capture.h"
+#include "player/exit_codes.h"
+#include "player/picture_size.h"
 #include "player/player.h"
 #include "tools/corvalux/commands.h"
 #include "tools/corvalux/plugin_option.h"
 
 namespace {
 
-// "WxH" with both sides positive.
-bool parseSize(const std::string& text, int& width, int& height)
+int runRender(const CommonOptionsS& common, const RenderOptionsS& options)
 {
-    char separator = 0;
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%d%c%d%c", &width, &separator, &height, &rest) == 3 &&
-           (separator == 'x' || separator == 'X') && width > 0 && height > 0;
-}
-
-int runRender(const std::string& path, int32_t tick, std::string out, const std::string& size)
-{
+    const std::string& path = options.path;
+    const int32_t tick = options.tick;
+    const std::string& size = options.size;
     int width = 0;
     int height = 0;
-    if (!size.empty() && !parseSize(size, width, height)) {
+    if (!size.empty() && !parsePictureSize(size, width, height)) {
         std::fprintf(stderr, "corvalux render: --size wants WIDTHxHEIGHT, such as 800x450, not '%s'\n", size.c_str());
-        return 1;
+        return EXIT_FAILED;
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "corvalux render: cannot open '%s'\n", path.c_str());
-        return 3;
+        return EXIT_CANNOT_OPEN;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string out = options.out;
     if (out.empty())
         out = std::filesystem::path(path).stem().string() + "-" + std::to_string(tick) + ".png";
 
@@ -45,7 +42,7 @@ int runRender(const std::string& path, int32_t tick, std::string out, const std:
     // "caption: text" on standard error.
     PlayerC player;
     registerBuiltInClasses(player.registry());
-    scanPluginModules(player.registry());
+    scanPluginModules(player.registry(), common.plugins);
     player.init(false);
     if (const int status = player.loadDocument(bytes.data(), bytes.size())) {
         std::fprintf(stderr, "corvalux render: '%s' did not load (code %d)\n", path.c_str(), status);
@@ -53,29 +50,25 @@ int runRender(const std::string& path, int32_t tick, std::string out, const std:
     }
     const int result = renderFrameToPng(player, tick, width, height, out);
     if (result == 0)
-        return 0;
+        return EXIT_OK;
     if (result < 0)
         std::fprintf(stderr, "corvalux render: nothing could be drawn: a headless OpenGL context needs Mesa's EGL "
                              "(libegl-mesa0, libgl1-mesa-dri)\n");
-    return 1;
+    return EXIT_FAILED;
 }
 
 } // namespace
 
-void addRenderCommand(CLI::App& app, int& exitCode)
+void addRenderCommand(CLI::App& app, CorvaluxOptionsS& options, int& exitCode)
 {
     CLI::App* command = app.add_subcommand(
         "render", "Load a document as the player does and draw the frame at one composition tick into a PNG");
-    static std::string path;
-    static int32_t tick = 0;
-    static std::string out;
-    static std::string size;
-    command->add_option("DOC", path, "Document to load")->required();
-    command->add_option("--tick", tick, "Composition tick of the frame (2048 a second at 120 bpm, 4 subdivisions)")
+    command->add_option("DOC", options.render.path, "Document to load")->required();
+    command->add_option("--tick", options.render.tick, "Composition tick of the frame (2048 a second at 120 bpm, 4 subdivisions)")
         ->required();
-    command->add_option("-o,--output", out, "PNG to write, top row first (default: DOC's name-TICK.png)");
-    command->add_option("--size", size,
+    command->add_option("-o,--output", options.render.out, "PNG to write, top row first (default: DOC's name-TICK.png)");
+    command->add_option("--size", options.render.size,
                         "Picture size WIDTHxHEIGHT (default: the composition's); another shape is letterboxed "
                         "as a window of that size shows it");
-    command->callback([&exitCode] { exitCode = runRender(path, tick, out, size); });
+    command->callback([&options, &exitCode] { exitCode = runRender(options.common, options.render); });
 }
