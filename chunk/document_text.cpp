@@ -99,6 +99,35 @@ std::string documentTextToUtf8(std::string_view text)
     return out;
 }
 
+std::string escapeControlCharacters(std::string_view utf8)
+{
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(utf8[i]);
+        if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 15];
+        } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<uint8_t>(utf8[i + 1]) >= 0x80 &&
+                   static_cast<uint8_t>(utf8[i + 1]) <= 0x9F) {
+            const auto c1 = static_cast<uint8_t>(utf8[++i]);
+            out += "\\u00";
+            out += HEX[c1 >> 4];
+            out += HEX[c1 & 15];
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+std::string documentTextForTerminal(std::string_view text)
+{
+    return escapeControlCharacters(documentTextToUtf8(text));
+}
+
 std::optional<std::string> utf8ToDocumentText(std::string_view utf8, char32_t* unstorable)
 {
     std::string out;

@@ -22,3 +22,13 @@ std::string documentTextToUtf8(std::string_view text);
 // or holds a character that Windows-1252 cannot store; `unstorable` then
 // receives that character (U+FFFD for invalid UTF-8).
 std::optional<std::string> utf8ToDocumentText(std::string_view utf8, char32_t* unstorable = nullptr);
+
+// UTF-8 for a terminal: C0 control characters (but line feed and tab, which
+// messages use for their layout) and DEL as "\x1b", C1 control
+// characters (U+0080..U+009F) as "\u009b", so that no name in a document
+// can move the cursor or change colours; everything else unchanged (Windows
+// paths keep their single backslashes). For text output only (JSON
+// escapes on its own).
+std::string escapeControlCharacters(std::string_view utf8);
+// documentTextToUtf8, escaped for a terminal.
+std::string documentTextForTerminal(std::string_view text);

@@ -1,5 +1,7 @@
 #include "composition/table_gizmo.h"
 
+#include <algorithm>
+
 #include <typeinfo>
 
 #include "chunk/chunk_writer.h"
@@ -113,6 +115,14 @@ uint32_t TableGizmoC::chunkIdOf(int32_t id) const
     if (id < 0 || static_cast<size_t>(id) >= desc_.chunkIds.size())
         return 0;
     return desc_.chunkIds[static_cast<size_t>(id)];
+}
+
+bool TableGizmoC::readsChunk(uint32_t chunkId, uint32_t version) const
+{
+    if (version != desc_.version)
+        return false;
+    return chunkId == CHUNK_GIZMO_BASE ||
+           std::find(desc_.chunkIds.begin(), desc_.chunkIds.end(), chunkId) != desc_.chunkIds.end();
 }
 
 int TableGizmoC::save(ChunkWriterC& writer) const

@@ -80,6 +80,9 @@ public:
 
     // The chunk that stores the parameter of a slot (0 for an unknown slot).
     uint32_t chunkIdOf(int32_t id) const;
+    // Whether load reads a chunk of this id and version (the base chunk or
+    // a parameter's, in the class's version); it skips every other chunk.
+    bool readsChunk(uint32_t chunkId, uint32_t version) const;
 
 protected:
     TableGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource, const TableGizmoDescS& desc);

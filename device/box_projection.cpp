@@ -22,13 +22,28 @@ void setBoxOrtho(OpenGLViewportC& viewport, const BBox2C& box)
     viewport.setOrtho(box, box.min.x, box.max.x, box.max.y, box.min.y, -1.0f, 1.0f);
 }
 
-void setPlainOrtho(OpenGLViewportC& viewport)
+namespace {
+
+// For any box with area setOrtho widens to exactly this projection; only its
+// scissor box depends on the effect's box.
+void setVisibleOrtho(OpenGLViewportC& viewport)
 {
-    // For any box with area setOrtho widens to exactly this projection; only
-    // its scissor box depends on the effect's box.
     const BBox2C visible = viewport.getVisibleRect();
     if (boxHasArea(visible))
         viewport.setOrtho(visible, visible.min.x, visible.max.x, visible.max.y, visible.min.y, -1.0f, 1.0f);
+}
+
+} // namespace
+
+void setPlainOrtho(OpenGLViewportC& viewport)
+{
+    setVisibleOrtho(viewport);
     glScissor(viewport.getWindowX(), viewport.getWindowY(), 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void setEmptyBoxOrtho(OpenGLViewportC& viewport)
+{
+    setVisibleOrtho(viewport);
     glEnable(GL_SCISSOR_TEST);
 }

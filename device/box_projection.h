@@ -20,3 +20,11 @@ void setBoxOrtho(OpenGLViewportC& viewport, const BBox2C& box);
 // projection nor clears outside its (empty) box. The scissor test is left
 // on, as setOrtho leaves it.
 void setPlainOrtho(OpenGLViewportC& viewport);
+
+// What a box that holds no point at all gets (minimum above maximum, an
+// effect without copies): the plain projection, and the scissor box already
+// in force. Scissoring to such a box would ask for a negative size, which
+// OpenGL refuses without changing the box; only the test is turned on. So
+// the clear the effect's "Render" gizmo still does reaches what it always
+// reached, and nothing else of the effect is drawn.
+void setEmptyBoxOrtho(OpenGLViewportC& viewport);

@@ -223,7 +223,7 @@ void XImageEffectC::render(DeviceContextC* devices)
 
     // No copies leave the box empty (minimum above maximum).
     if (copies_.empty())
-        setPlainOrtho(*viewport);
+        setEmptyBoxOrtho(*viewport);
     else
         setBoxOrtho(*viewport, bbox_);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);

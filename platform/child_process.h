@@ -9,7 +9,8 @@
 
 // A program whose standard input is a pipe this process writes. While one
 // runs, writing to a program that stopped reading fails instead of ending
-// this process.
+// this process. It runs in a process group of its own, so a Ctrl-C in the
+// terminal is this process's to handle (it ends the pipe when it stops).
 class PipedProcessC {
 public:
     PipedProcessC();

@@ -11,6 +11,7 @@ namespace {
 GLBackendE g_backend = GLBackendE::Headless;
 DisplayModeSourceC* g_modeSource = nullptr;
 const GLBackendOpsS* g_sdl = nullptr;
+std::string g_failure;
 
 // Headless and null windows never change a display; these stand in for a
 // usual desktop monitor so that full-screen paths behave as on one.
@@ -48,8 +49,13 @@ bool glBackendAvailable(GLBackendE backend) { return backend != GLBackendE::SDL 
 void setGLBackend(GLBackendE backend) { g_backend = backend; }
 GLBackendE glBackend() { return g_backend; }
 
+std::string glWindowFailure() { return g_failure; }
+
+void setGLWindowFailure(std::string text) { g_failure = std::move(text); }
+
 std::unique_ptr<GLWindowC> createGLWindow(const GLWindowDescS& desc)
 {
+    g_failure.clear();
     switch (g_backend) {
     case GLBackendE::SDL:
         if (!g_sdl) {

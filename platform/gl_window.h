@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "platform/display_modes.h"
 #include "platform/window_messages.h"
@@ -87,9 +88,15 @@ void setGLBackend(GLBackendE backend);
 GLBackendE glBackend();
 
 // Creates a window of the chosen backend; null on failure (the reason goes
-// to the debug output); always null for the null backend. The SDL backend
+// to the debug output and to glWindowFailure); always null for the null
+// backend. The SDL backend
 // needs a display (platformHasDisplay) unless SDL_VIDEODRIVER names a driver.
 std::unique_ptr<GLWindowC> createGLWindow(const GLWindowDescS& desc);
+// Why the last window could not be made, in the words of the system below
+// (SDL's or EGL's text), for a message the viewer sees without diagnostics;
+// empty after a window was made. Backends report with setGLWindowFailure.
+std::string glWindowFailure();
+void setGLWindowFailure(std::string text);
 
 // The display modes of the chosen backend: the real display's for SDL, a
 // fixed list of common modes for headless and null. A test or tool can put its own

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct mpg123_handle_struct;
 
@@ -46,3 +47,8 @@ private:
     std::int64_t lengthFrames_ = 0;
     bool ended_ = true;
 };
+
+// Whether a block of memory is an MP3 stream the decoder plays; otherwise
+// why not, in words for the person who chose the file ("the file is empty",
+// "no MPEG audio frame was found in it").
+bool checkMp3Stream(const void* data, std::size_t size, std::string& reason);

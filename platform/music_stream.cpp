@@ -1,6 +1,8 @@
 #include "platform/music_stream.h"
 
 #include "platform/clock.h"
+#include "platform/debug_output.h"
+#include "platform/file_reader.h"
 #include "platform/sound_errors.h"
 
 #include <algorithm>
@@ -25,17 +27,14 @@ int MusicStreamC::openFile(const char* path)
 {
     if (!path || !*path)
         return SOUND_ERR_INVALID_PARAM;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
-    if (!file)
-        return errno == ENOENT || errno == ENOTDIR ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
     // Music files are a few megabytes: read once, then decode from memory
     // like an embedded soundtrack.
-    unsigned char chunk[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        fileBytes_.insert(fileBytes_.end(), chunk, chunk + n);
-    if (std::ferror(file.get()))
-        return SOUND_ERR_FILE_BAD;
+    std::string error;
+    const FileReadE read = readWholeFile(path, fileBytes_, error);
+    if (read != FileReadE::Ok) {
+        debugPrintf("music: %s\n", error.c_str());
+        return read == FileReadE::NotFound ? SOUND_ERR_FILE_NOT_FOUND : SOUND_ERR_FILE_BAD;
+    }
     return decoder_.open(fileBytes_.data(), fileBytes_.size(), sampleRate_);
 }
 

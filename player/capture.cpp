@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "composition/composition.h"
@@ -10,7 +11,9 @@
 #include "platform/child_process.h"
 #include "platform/gl_window.h"
 #include "platform/headless_gl_context.h"
+#include "platform/stop_signals.h"
 #include "player/capture_output.h"
+#include "player/exit_codes.h"
 #include "player/frame_pipeline.h"
 #include "player/player.h"
 #include "player/png_writer.h"
@@ -49,6 +52,17 @@ void printProgress(int64_t frame, int64_t frames, int fps, int64_t startNs)
                  frame, frames, static_cast<double>(frame) / fps, static_cast<double>(frames) / fps, rate,
                  rate / fps, left);
     std::fflush(stderr);
+}
+
+// A video that could not be finished would not play: it goes, with a word.
+// A directory of frames keeps every frame written whole.
+void removeIncompleteVideo(const std::string& path)
+{
+    if (captureKind(path) != CaptureKindE::Video)
+        return;
+    std::error_code ignored;
+    if (std::filesystem::remove(path, ignored))
+        std::fprintf(stderr, "capture: %s was removed: it could not be finished\n", path.c_str());
 }
 
 } // namespace
@@ -212,8 +226,11 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
         pipeline.submit(buffer, collected++);
         return true;
     };
+    // SIGINT and SIGTERM stop the drawing; what was drawn is finished.
+    StopSignalsC stop;
+    int64_t drawn = 0;
     bool handed = true;
-    for (int64_t frame = 0; frame < frames && handed; ++frame) {
+    for (int64_t frame = 0; frame < frames && handed && !stop.requested(); ++frame) {
         player.drawFrame(*device, schedule.tickOf(frame));
         // A pbuffer has no front buffer: after the swap the frame is still there.
         if (reader.valid()) {
@@ -223,25 +240,39 @@ int captureDemo(PlayerC& player, const CaptureOptionsS& options)
         } else {
             handed = hand(false);
         }
+        drawn = frame + 1;
         const int64_t now = clockNanoseconds();
         if (options.progress && (now - lastProgressNs > 100'000'000 || frame + 1 == frames)) {
             printProgress(frame + 1, frames, options.fps, startNs);
             lastProgressNs = now;
         }
     }
+    const bool stopped = drawn < frames && handed;
     while (handed && reader.waiting() > 0)
         handed = hand(true);
     if (!pipeline.finish(error)) {
         if (options.progress)
             std::fputc('\n', stderr);
         std::fprintf(stderr, "capture: frame %" PRId64 ": %s\n", pipeline.written(), error.c_str());
+        output.reset();
+        removeIncompleteVideo(options.out);
         return 1;
     }
     if (options.progress)
         std::fputc('\n', stderr);
     if (!output->finish(error)) {
         std::fprintf(stderr, "capture: %s\n", error.c_str());
+        output.reset();
+        removeIncompleteVideo(options.out);
         return 1;
+    }
+    if (stopped) {
+        std::fprintf(stderr,
+                     "capture: stopped by %s after %" PRId64 " of %" PRId64 " frames (%.2f s of %.2f s); %s holds "
+                     "what was captured\n",
+                     stop.signalName(), drawn, frames, static_cast<double>(drawn) / options.fps,
+                     static_cast<double>(frames) / options.fps, options.out.c_str());
+        return EXIT_STOPPED_BY_SIGNAL + stop.signalNumber();
     }
     return 0;
 }

@@ -31,8 +31,11 @@ struct CaptureOptionsS : OfflineFramesS {
 // data may be set) frame by frame. Returns 0 when every frame was written,
 // -1 when nothing could be drawn (nothing loaded, no graphics device, no
 // headless OpenGL), 1 for bad options or an output that failed (ffmpeg
-// missing, a file not writable). Every failure is explained on standard
-// error. The player's devices stay open; its destructor closes them.
+// missing, a file not writable; a video that could not be finished is
+// removed), 128 + the signal number when SIGINT or SIGTERM stopped it (the
+// frames drawn until then are finished: a video of that length, or that many
+// PNGs). Every failure is explained on standard error. The player's devices
+// stay open; its destructor closes them.
 int captureDemo(PlayerC& player, const CaptureOptionsS& options);
 
 // One frame at a composition tick, written as a PNG (top row first). Size

@@ -96,6 +96,11 @@ public:
         // better picture than fast in a smaller file, for several times the
         // encoder's time.
         const bool best = desc.quality == CaptureQualityE::Best;
+        // The file ends with the last frame it was given: a capture stopped
+        // early is labelled with the length it has, and a soundtrack shorter
+        // than the video is padded with silence instead.
+        if (desc.musicData && desc.musicSize > 0)
+            args.insert(args.end(), {"-af", "apad", "-shortest"});
         args.insert(args.end(), {"-c:v", "libx264", "-preset", best ? "slow" : "superfast", "-pix_fmt", "yuv420p",
                                  "-crf", best ? "18" : "20", "-t", duration, desc.path});
         return ffmpeg_.start(args, error);

@@ -23,6 +23,9 @@ enum ExitCodeE : int {
     // (the chunk reader's CHUNK_READ_ERROR and CHUNK_WRONG_FORMAT).
     EXIT_MALFORMED_CHUNK = 5,
     EXIT_WRONG_FORMAT = 6,
+    // zentavox --capture stopped by a signal: this plus the signal's number,
+    // 130 for SIGINT (Ctrl-C) and 143 for SIGTERM, as shells report it.
+    EXIT_STOPPED_BY_SIGNAL = 128,
     // zentavox: the demo could not be loaded or shown (255 to the shell).
     EXIT_NOT_SHOWN = -1,
 };

@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,8 @@
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/display_check.h"
+#include "platform/file_reader.h"
+#include "platform/mp3_decoder.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"
 #include "platform/process_memory.h"
@@ -139,14 +140,9 @@ struct DemoBytesS {
 
 bool readFile(const std::string& path, std::vector<char>& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zentavox: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::fprintf(stderr, "zentavox: reading %s failed\n", path.c_str());
+    std::string error;
+    if (readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "zentavox: cannot read %s\n", error.c_str());
         return false;
     }
     return true;
@@ -253,7 +249,9 @@ int play(const OptionsS& options, const DemoBytesS& bytes)
         const int choice = dialogBox(DIALOG_SETUP, setupDialogProc, nullptr);
         if (choice == -1) {
             // Leaving quietly with 0 would look like the viewer chose "Exit".
-            std::fprintf(stderr, "zentavox: the setup window could not be opened (--verbose says why)\n");
+            const std::string cause = glWindowFailure();
+            std::fprintf(stderr, "zentavox: the setup window could not be opened: %s\n",
+                         cause.empty() ? "--verbose says why" : cause.c_str());
             return EXIT_NOT_SHOWN;
         }
         if (choice != 1)
@@ -484,9 +482,7 @@ void addOptions(CLI::App& app, OptionsS& options)
     });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runZentavox(int argc, char** argv)
 {
     const int64_t programStartNs = clockNanoseconds();
     OptionsS options;
@@ -512,11 +508,23 @@ int main(int argc, char** argv)
     if (!options.document.empty()) {
         if (!readFile(options.document, bytes.documentFile))
             return EXIT_NOT_SHOWN;
+        if (bytes.documentFile.empty()) {
+            std::fprintf(stderr, "zentavox: cannot play %s: the file is empty\n", options.document.c_str());
+            return EXIT_NOT_SHOWN;
+        }
         bytes.documentGiven = true;
     }
     if (!options.music.empty()) {
         if (!readFile(options.music, bytes.musicFile))
             return EXIT_NOT_SHOWN;
+        // Music asked for by name must play: silence would look like a
+        // broken sound card, and a capture would mux garbage.
+        std::string reason;
+        if (!checkMp3Stream(bytes.musicFile.data(), bytes.musicFile.size(), reason)) {
+            std::fprintf(stderr, "zentavox: cannot play %s: not an MP3 stream: %s\n", options.music.c_str(),
+                         reason.c_str());
+            return EXIT_NOT_SHOWN;
+        }
         bytes.musicGiven = true;
     }
 
@@ -531,4 +539,20 @@ int main(int argc, char** argv)
     if (!platformHasDisplay())
         return noDisplay();
     return play(options, bytes);
+}
+
+} // namespace
+
+// Whatever happens, the program ends with a message and its documented code,
+// never with an uncaught exception's abort.
+int main(int argc, char** argv)
+{
+    try {
+        return runZentavox(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zentavox: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "zentavox: an unexpected error ended the program\n");
+    }
+    return EXIT_NOT_SHOWN;
 }

@@ -32,6 +32,14 @@ void debugText(const char* text)
     debugOutput(buffer);
 }
 
+// The demo still plays, on the counter clock; the viewer should know why it
+// is silent without asking for diagnostics.
+void warnSilent(const std::string& what, int error)
+{
+    std::fprintf(stderr, "music: %s cannot be played (%s); the demo plays without sound\n", what.c_str(),
+                 soundErrorText(error));
+}
+
 } // namespace
 
 std::string musicBareFileName(const std::string& path)
@@ -54,6 +62,8 @@ bool openMusic(const void* data, std::size_t size, const std::string& fileName)
     if (data) {
         debugText("load music data from memory\n");
         g_music.stream = soundStreamOpen(data, size);
+        if (!g_music.stream)
+            warnSilent("the music", soundGetError());
         return g_music.stream != nullptr;
     }
     if (fileName.empty())
@@ -69,6 +79,8 @@ bool openMusic(const void* data, std::size_t size, const std::string& fileName)
     // The document keeps the path of the author's machine; next to the
     // player the bare name is what is there.
     g_music.stream = soundStreamOpenFile(musicBareFileName(fileName).c_str());
+    if (!g_music.stream)
+        warnSilent(fileName, soundGetError());
     return g_music.stream != nullptr;
 }
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "chunk/document_text.h"
 #include "composition/composition.h"
@@ -17,10 +15,13 @@
 #include "composition/time_context.h"
 #include "composition/time_span.h"
 #include "device/opengl_viewport.h"
+#include "importers/image/png_decoding_state.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/file_reader.h"
 #include "platform/file_watch.h"
 #include "platform/gl_window.h"
+#include "platform/process_memory.h"
 #include "platform/message_box.h"
 #include "platform/window_messages.h"
 #include "player/demo_time.h"
@@ -51,6 +52,23 @@ void setViewportLayout(DeviceDriverC& device, int width, int height)
     viewport->setVisibleRect(layout);
     viewport->setLayoutRect(layout);
 }
+
+// How evenly frames came: their count and the longest time between two.
+struct FramePaceS {
+    int64_t frames = 0;
+    int64_t firstNs = 0;
+    int64_t lastNs = 0;
+    int64_t longestGapNs = 0;
+
+    void frameStarted(int64_t nowNs)
+    {
+        if (frames++ == 0)
+            firstNs = nowNs;
+        else
+            longestGapNs = std::max(longestGapNs, nowNs - lastNs);
+        lastNs = nowNs;
+    }
+};
 
 // How often --watch looks at the file.
 constexpr uint32_t WATCH_INTERVAL_MS = 250;
@@ -92,7 +110,7 @@ void showLoadMessages(const DocumentC& document)
     // The texts quote class and file names from the document, which are
     // Windows-1252; message boxes show UTF-8.
     for (const LoadMessageS& message : document.messages)
-        showMessageBox(documentTextToUtf8(message.caption).c_str(), documentTextToUtf8(message.text).c_str());
+        showMessageBox(documentTextForTerminal(message.caption).c_str(), documentTextForTerminal(message.text).c_str());
 }
 
 int PlayerC::loadDocument(const void* data, size_t size)
@@ -126,6 +144,10 @@ bool PlayerC::initDevices(int width, int height, bool fullScreen)
             showMessageBox("Error", mode == DEVICE_MODE_FULLSCREEN
                                         ? "Could not initialise graphics device (init fullscreen)."
                                         : "Could not initialise graphics device (init windowed).");
+            // The box keeps its one sentence; the cause (SDL's or EGL's own
+            // text) goes beside it, so nobody needs --verbose to learn it.
+            if (const std::string cause = glWindowFailure(); !cause.empty())
+                std::fprintf(stderr, "graphics device: %s\n", cause.c_str());
             return false;
         }
         setViewportLayout(*device, composition.getWidth(), composition.getHeight());
@@ -327,6 +349,7 @@ int PlayerC::run()
     // The music starts once the first moments are ready.
     warmUpFirstFrames(*device, ticksIn(playback_.startMs));
     clock.start(playback_.startMs);
+    FramePaceS pace;
     WindowC* window = device->getWindow();
 
     // Each pass handles one message of the device window or draws one frame:
@@ -361,16 +384,23 @@ int PlayerC::run()
         }
         if (frameJumps(tick))
             warmUpFirstFrames(*device, tick);
-        const int64_t frameStart = clockNanoseconds();
-        overlay_.frameStarted(frameStart);
+        const int64_t frameStartNs = clockNanoseconds();
+        pace.frameStarted(frameStartNs);
+        overlay_.frameStarted(frameStartNs);
         overlayState_ = {time, tick, controls.paused(), musicOutputName(), musicLatencyMs(),
                          playback_.audioOffsetMs};
         drawFrame(*device, tick);
         frameShown(tick);
-        warmUpAhead(*device, tick, frameStart + FRAME_BUDGET_NS);
+        warmUpAhead(*device, tick, frameStartNs + FRAME_BUDGET_NS);
     }
 
     clock.stop();
+    // For soak runs: a renderer that falls behind shows as long gaps and
+    // growing memory.
+    debugPrintf("playback: %lld frames in %.1f s, at most %.1f ms from one frame to the next, peak memory %.1f MiB\n",
+                static_cast<long long>(pace.frames), static_cast<double>(pace.lastNs - pace.firstNs) * 1e-9,
+                static_cast<double>(pace.longestGapNs) * 1e-6,
+                static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0));
     watch_.reset();
     tearDown();
     return 0;
@@ -390,15 +420,14 @@ void PlayerC::pollWatchedFile(uint32_t nowMs)
     watchedFileChanged_ = false;
 
     const std::string& path = watch_->path();
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A document replaced by a folder, a FIFO or a device is refused before
+    // it is read: playback must never block on it.
+    std::vector<char> bytes;
     std::string error;
-    if (!in && !in.eof())
-        error = "the file cannot be read";
-    else if (reloadDocument(std::move(bytes), error))
+    if (readWholeFile(path, bytes, error) == FileReadE::Ok && reloadDocument(std::move(bytes), error))
         return;
     std::fprintf(stderr, "zentavox: reloading %s failed; the previous document plays on:\n%s\n", path.c_str(),
-                 documentTextToUtf8(error).c_str());
+                 documentTextForTerminal(error).c_str());
     overlay_.setError("reload failed:\n" + error);
 }
 
@@ -407,6 +436,11 @@ bool PlayerC::reloadDocument(std::vector<char> bytes, std::string& error)
     DocumentC fresh;
     // The devices that play stay; the new document's list only has to load.
     DeviceContextC unusedDevices;
+    // The first load decoded its pictures before any texture was bound, with
+    // the PNG decoding state at its defaults; binding has since installed
+    // the settings of the last picture bound (its row order among them), so
+    // without this a reload would turn stored pictures upside down.
+    resetPngDecodingState();
     const int result = ::loadDocument(bytes.data(), bytes.size(), registry_, unusedDevices, fresh);
     if (result != 0 || !fresh.composition || !fresh.files) {
         error.clear();

@@ -25,11 +25,27 @@ bool opaque(int width, int height, const std::uint8_t* pixels)
     return all == 0xFF;
 }
 
+constexpr std::size_t REASON_SIZE = 128;
+
+// libpng's own texts ("Write Error") do not say why; the system's does.
+[[noreturn]] void onError(png_structp png, png_const_charp message)
+{
+    // A plain buffer in the caller's frame: nothing with a destructor lives
+    // across the jump.
+    auto* reason = static_cast<char*>(png_get_error_ptr(png));
+    if (reason)
+        std::snprintf(reason, REASON_SIZE, "%s", errno != 0 ? std::strerror(errno) : message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor may live
 // between setjmp and the calls that can jump.
 bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, bool withAlpha, std::string& error)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    char reason[REASON_SIZE] = "PNG encoding failed";
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, onError, onWarning);
     if (!png) {
         error = "out of memory";
         return false;
@@ -40,9 +56,10 @@ bool encode(std::FILE* file, int width, int height, const std::uint8_t* pixels, 
         error = "out of memory";
         return false;
     }
+    errno = 0;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "PNG encoding failed";
+        error = reason;
         return false;
     }
     png_init_io(png, file);
@@ -149,14 +166,26 @@ bool writePngRGBA(const std::string& path, int width, int height, const std::uin
         error = std::strerror(errno);
         return false;
     }
+    // A picture that could not be written whole is no picture: it goes.
+    const auto failed = [&] {
+        file.reset();
+        std::remove(path.c_str());
+        return false;
+    };
     const bool withAlpha = alpha == PngAlphaE::Keep || !opaque(width, height, pixels);
     const bool encoded = encoding == PngEncodingE::Fastest
                              ? encodeFast(file.get(), width, height, pixels, withAlpha, error)
                              : encode(file.get(), width, height, pixels, withAlpha, error);
     if (!encoded)
-        return false;
+        return failed();
+    errno = 0;
     if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+        error = errno != 0 ? std::strerror(errno) : "the file could not be written";
+        return failed();
+    }
+    if (std::fclose(file.release()) != 0) {
         error = std::strerror(errno);
+        std::remove(path.c_str());
         return false;
     }
     return true;

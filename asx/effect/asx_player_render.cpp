@@ -73,8 +73,7 @@ void AsxPlayerC::render(DeviceContextC* devices)
     }
 
     AsxSceneC* scene = getScene();
-    // The scene is drawn into the effect's box; without area there is none.
-    if (!scene || !state_.camera || !boxHasArea(bbox_))
+    if (!scene || !state_.camera)
         return;
     renderScene(*scene, device, *viewport);
 }
@@ -85,15 +84,21 @@ void AsxPlayerC::renderScene(AsxSceneC& scene, DeviceDriverC* device, OpenGLView
     camera.evaluate(state_.sceneTime, state_.compositionTime);
     const auto fieldOfView = static_cast<float>(camera.getFieldOfView() * DEGREES_PER_RADIAN);
     const float nearPlane = camera.getNear() + NEAR_PLANE_OFFSET;
-    if (!canProject(fieldOfView, nearPlane, camera.getFar()))
-        return;
-    viewport.setPerspective(bbox_, fieldOfView, state_.aspect, nearPlane, camera.getFar());
+    // The scene is drawn into the effect's box through the camera; a box
+    // without area or a camera without a projection leaves out only the
+    // scene. The clear and the render state still happen: the effects drawn
+    // after this one rely on them as on any other frame.
+    const bool projects = boxHasArea(bbox_) && canProject(fieldOfView, nearPlane, camera.getFar());
+    if (projects)
+        viewport.setPerspective(bbox_, fieldOfView, state_.aspect, nearPlane, camera.getFar());
 
     RenderGizmoC* render = slotGizmo<RenderGizmoC>(GIZMO_RENDER);
     if (render) {
         render->clearBuffers();
         render->applyState();
     }
+    if (!projects)
+        return;
     const RenderStateS* state = render ? &render->getState() : nullptr;
 
     glMatrixMode(GL_MODELVIEW);

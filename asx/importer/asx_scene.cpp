@@ -99,6 +99,7 @@ void AsxSceneC::clear()
     materials_.clear();
     lights_.clear();
     timing_ = {};
+    importWarnings_.clear();
     contentChanged();
 }
 
@@ -115,6 +116,7 @@ void AsxSceneC::setContent(AsxSceneContentS content)
     materials_ = std::move(content.materials);
     lights_ = std::move(content.lights);
     timing_ = content.timing;
+    importWarnings_ = std::move(content.warnings);
     contentChanged();
 }
 

@@ -26,6 +26,8 @@ struct AsxSceneContentS {
     AsxMaterialList materials;
     AsxLightList lights;
     AsxSceneTimingS timing;
+    // What the reader found wrong with the text, for the user to see.
+    std::vector<std::string> warnings;
 };
 
 // Reads a scene file into `content`; false when the file cannot be opened.
@@ -116,6 +118,9 @@ public:
     void setTiming(const AsxSceneTimingS& timing) { timing_ = timing; }
     void setFileName(const std::string& path) { fileName_ = path; }
     uint32_t getImportFlag() const { return importFlag_; }
+    // What the reader found wrong with the text at the last import (or in
+    // the content last set); empty after a load.
+    const std::vector<std::string>& getImportWarnings() const { return importWarnings_; }
     // Numbers every node of the tree depth first from 0, as an import does.
     void assignNodeIndices();
 
@@ -136,6 +141,7 @@ private:
     AsxMaterialList materials_;
     AsxLightList lights_;
     AsxSceneTimingS timing_;
+    std::vector<std::string> importWarnings_;
     uint32_t revision_ = 0;
     mutable std::vector<FileHandleC*> referencedFiles_;
     mutable bool referencedFilesValid_ = false;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -87,13 +88,55 @@ AsxLineReaderC::AsxLineReaderC(std::string_view text) : text_(text.data()), size
     }
 }
 
+AsxLineReaderC::AsxLineReaderC(SourceT source, size_t size, size_t window)
+    : source_(std::move(source)), windowSize_(std::max(window, 2 * MAX_LINE)), knownSize_(size)
+{
+    window_.reset(new (std::nothrow) char[windowSize_]);
+    if (!window_) {
+        source_ = nullptr;
+        return;
+    }
+    text_ = window_.get();
+    refill();
+    if (startsWith(std::string_view(text_, size_), "\xEF\xBB\xBF"))
+        pos_ = 3;
+}
+
+void AsxLineReaderC::refill()
+{
+    char* window = window_.get();
+    const size_t left = size_ - pos_;
+    std::memmove(window, window + pos_, left);
+    passed_ += pos_;
+    pos_ = 0;
+    size_ = left;
+    while (source_ && size_ < windowSize_) {
+        const size_t read = source_(window + size_, windowSize_ - size_);
+        if (read == 0)
+            source_ = nullptr;
+        size_ += read;
+    }
+}
+
+size_t AsxLineReaderC::remaining() const
+{
+    if (!window_)
+        return size_ - pos_;
+    const size_t consumed = passed_ + pos_;
+    return knownSize_ > consumed ? knownSize_ - consumed : size_ - pos_;
+}
+
 bool AsxLineReaderC::readLine()
 {
+    // A whole line, up to its end, must be in the window.
+    if (source_ && size_ - pos_ < MAX_LINE + 1)
+        refill();
     const size_t size = size_;
     if (pos_ >= size) {
         line_ = {};
         keyword_ = {};
         values_ = {};
+        opens_ = false;
         return false;
     }
     const char* data = text_;
@@ -102,7 +145,7 @@ bool AsxLineReaderC::readLine()
     // The line ends after its first CR, or its first LF that follows no CR:
     // inside a line no CR can precede a LF (it would have ended the line), so
     // only a LF at the line's start can be the second half of a CR LF pair.
-    const bool pairedLf = start > 0 && data[start] == '\n' && data[start - 1] == '\r';
+    const bool pairedLf = endedWithCr_ && data[start] == '\n';
     size_t stop = nextLineByte(data, start + (pairedLf ? 1 : 0), limit);
     size_t nul = limit;
     while (stop < limit && data[stop] == '\0') {
@@ -112,6 +155,10 @@ bool AsxLineReaderC::readLine()
     const size_t end = stop < limit ? stop + 1 : limit;
     pos_ = end;
     line_ = std::string_view(data + start, std::min(nul, end) - start);
+    if (endedLine_)
+        ++lineNumber_;
+    endedLine_ = stop < limit;
+    endedWithCr_ = endedLine_ && data[stop] == '\r';
 
     size_t k = 0;
     while (k < line_.size() && isSpace(line_[k]))
@@ -119,12 +166,14 @@ bool AsxLineReaderC::readLine()
     const size_t e = tokenEnd(line_, k);
     keyword_ = line_.substr(k, std::min(e - k, MAX_KEYWORD));
     values_ = line_.substr(e);
+    opens_ = std::memchr(line_.data(), '{', line_.size()) != nullptr;
+    if (opens_)
+        ++openBlocks_;
+    else if (closesBlock() && openBlocks_-- == 0) {
+        openBlocks_ = 0;
+        ++strayCloses_;
+    }
     return true;
-}
-
-bool AsxLineReaderC::opensBlock() const
-{
-    return line_.find('{') != std::string_view::npos;
 }
 
 std::string_view AsxLineReaderC::delimited(std::string_view text, char open, char close)

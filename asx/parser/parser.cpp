@@ -1,4 +1,5 @@
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,7 @@
 #include "asx/math/affine_parts.h"
 #include "asx/parser/parser_internal.h"
 #include "platform/debug_output.h"
+#include "platform/file_reader.h"
 
 namespace {
 
@@ -51,49 +53,74 @@ AsxParserC::~AsxParserC() = default;
 
 bool AsxParserC::parse(const char* path, ImportHostI* host)
 {
-    std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    // Regular files only (a FIFO would block, a folder has no text), of any
+    // size: the text is read through a window.
+    std::string error;
+    if (!path || checkReadableFile(path, error, UINT64_MAX) != FileReadE::Ok) {
+        debugPrintf("scene: %s\n", error.c_str());
+        return false;
+    }
+    std::FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
-    // Read at once into a buffer of the file's size where it is known (a
-    // regular file); grown as needed otherwise. A directory opens too, with a
-    // size no file has.
-    constexpr long MOST_RESERVED = 1L << 30;
-    size_t capacity = 1 << 16;
+    long size = 0;
     if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && size < MOST_RESERVED)
-            capacity = static_cast<size_t>(size) + 1;
+        size = std::ftell(file);
         std::rewind(file);
     }
-    // Not a vector: its zero fill would be a pass over the text of its own.
-    std::unique_ptr<char[]> text(new (std::nothrow) char[capacity]);
-    size_t length = 0;
-    while (text) {
-        length += std::fread(text.get() + length, 1, capacity - length, file);
-        if (length < capacity)
-            break;
-        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-        if (grown)
-            std::memcpy(grown.get(), text.get(), length);
-        text = std::move(grown);
-        capacity *= 2;
-    }
+    char head[2] = {};
+    const size_t headLength = std::fread(head, 1, sizeof head, file);
     // Nothing readable (a directory) is a file that cannot be opened.
-    const bool unreadable = !text || (std::ferror(file) && length == 0);
-    std::fclose(file);
-    if (unreadable)
+    if (headLength == 0 && std::ferror(file)) {
+        std::fclose(file);
         return false;
-    parseText(std::string_view(text.get(), length), host);
+    }
+    bool parsed = true;
+    if (headLength == 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF'))) {
+        parsed = parseWhole(file, head, headLength, host);
+    } else {
+        // Read through a window that moves along the file: a text of any
+        // size costs the window and the scene it holds, nothing more.
+        size_t pending = headLength;
+        AsxLineReaderC lines(
+            [&](char* into, size_t most) {
+                size_t given = 0;
+                for (; pending > 0 && given < most; --pending)
+                    into[given++] = head[headLength - pending];
+                return given + std::fread(into + given, 1, most - given, file);
+            },
+            size > 0 ? static_cast<size_t>(size) : 0);
+        parseLines(lines, host);
+    }
+    std::fclose(file);
+    return parsed;
+}
+
+bool AsxParserC::parseWhole(std::FILE* file, const char* head, size_t headLength, ImportHostI* host)
+{
+    std::string text(head, headLength);
+    char buffer[1 << 16];
+    size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, read);
+    parseText(text, host);
     return true;
 }
 
 void AsxParserC::parseText(std::string_view text, ImportHostI* host)
 {
+    AsxLineReaderC lines(text);
+    parseLines(lines, host);
+}
+
+void AsxParserC::parseLines(AsxLineReaderC& lines, ImportHostI* host)
+{
     reset();
     host_ = host;
-    lines_ = std::make_unique<AsxLineReaderC>(text);
+    lines_ = &lines;
     readRoot(nullptr, 0);
-    lines_.reset();
+    warnAtEnd();
+    lines_ = nullptr;
     host_ = nullptr;
     worldMatrices_.clear();
     parents_.clear();
@@ -109,6 +136,29 @@ void AsxParserC::reset()
     worldMatrices_.clear();
     parents_.clear();
     warnings_.clear();
+    textWarnings_.clear();
+    inMaterials_ = replay_ = recognised_ = stopped_ = false;
+}
+
+void AsxParserC::warnAtEnd()
+{
+    // Cut short: what the rest would have held is not known.
+    if (stopped_)
+        return;
+    if (!recognised_) {
+        // A picture, an archive or a text of another kind read as a scene:
+        // said plainly rather than imported as an empty scene in silence.
+        if (lines_->lineNumber() == 0)
+            warn("the file is empty: there is no scene in it");
+        else
+            warn("nothing in the file is scene text (no line such as \"*3DSMAX_ASCIIEXPORT\", \"*GEOMOBJECT\" or "
+                 "\"*MATERIAL_LIST\"): is it a scene file?");
+        return;
+    }
+    if (lines_->strayCloses() > 0)
+        warn("%lld \"}\" lines close no block", static_cast<long long>(lines_->strayCloses()));
+    if (lines_->openBlocks() > 0)
+        warn("the file ends inside %lld blocks that were never closed", static_cast<long long>(lines_->openBlocks()));
 }
 
 void AsxParserC::warn(const char* format, ...)
@@ -119,11 +169,54 @@ void AsxParserC::warn(const char* format, ...)
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     warnings_.emplace_back(text);
+    textWarnings_.emplace_back(text);
     debugPrintf("ASX: %s\n", text);
+}
+
+void AsxParserC::warnAtLine(const char* format, ...)
+{
+    char text[400];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    warn("line %lld: %s", static_cast<long long>(lines_->lineNumber()), text);
+}
+
+bool AsxParserC::tooDeep(size_t depth)
+{
+    if (depth <= MAX_BLOCK_DEPTH)
+        return false;
+    warnAtLine("blocks nested more than %zu deep; the rest of the file is not read", MAX_BLOCK_DEPTH);
+    lines_->stop();
+    stopped_ = true;
+    return true;
+}
+
+bool AsxParserC::endsMaterials()
+{
+    if (!inMaterials_ || replay_)
+        return false;
+    static constexpr std::string_view OBJECTS[] = {"*GEOMOBJECT",  "*HELPEROBJECT", "*CAMERAOBJECT",
+                                                   "*LIGHTOBJECT", "*GROUP",        "*SHAPEOBJECT"};
+    const std::string_view keyword = lines_->keyword();
+    bool object = false;
+    for (std::string_view name : OBJECTS)
+        object = object || keyword == name;
+    if (!object)
+        return false;
+    // Some exporters never close the material list: the object that follows
+    // it would be skipped with the list.
+    warnAtLine("\"%.*s\" inside the material list, whose open blocks never closed: they end here",
+               static_cast<int>(keyword.size()), keyword.data());
+    replay_ = true;
+    return true;
 }
 
 bool AsxParserC::leavesBlock()
 {
+    if (endsMaterials())
+        return true;
     if (lines_->opensBlock()) {
         skipBlock();
         return false;
@@ -136,10 +229,14 @@ void AsxParserC::skipBlock()
     // Counted rather than recursive: nesting in a text has no limit.
     size_t depth = 1;
     while (nextLine()) {
-        if (lines_->opensBlock())
-            ++depth;
-        else if (lines_->closesBlock() && --depth == 0)
+        if (endsMaterials())
             return;
+        if (lines_->opensBlock()) {
+            if (tooDeep(++depth))
+                return;
+        } else if (lines_->closesBlock() && --depth == 0) {
+            return;
+        }
     }
 }
 
@@ -174,10 +271,13 @@ void AsxParserC::readRoot(GroupS* group, int depth)
             }
         } else if (is("*HELPEROBJECT")) {
             readHelperObject(group);
-        } else if (leavesBlock() && group) {
+        } else {
             // A stray "}" at the top level ends nothing: the text goes on.
-            return;
+            if (leavesBlock() && group)
+                return;
+            continue;
         }
+        recognised_ = true;
     }
 }
 

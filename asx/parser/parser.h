@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,8 +53,20 @@ public:
     int32_t getTicksPerFrame() const { return ticksPerFrame_; }
     int32_t getFirstFrame() const { return firstFrame_; }
     int32_t getLastFrame() const { return lastFrame_; }
-    // What the parse reported on the debug output, without the line ends.
+    // What the parse reported on the debug output, without the line ends,
+    // in order, with what was added by addWarning.
     const std::vector<std::string>& warnings() const { return warnings_; }
+    // Those about the text itself: not the files the host could not find,
+    // nor those added by addWarning.
+    const std::vector<std::string>& textWarnings() const { return textWarnings_; }
+    // A text the user is to see among the warnings, in its place: a message
+    // box shown while the parse runs (the import's host installs a sink that
+    // passes them here).
+    void addWarning(std::string text) { warnings_.push_back(std::move(text)); }
+
+    // Blocks skipped inside one another deeper than this end the parse: no
+    // scene nests so deep, and a text that does holds nothing to read.
+    static constexpr size_t MAX_BLOCK_DEPTH = 1000;
 
 private:
     struct GroupS;
@@ -62,17 +75,41 @@ private:
     enum class KeyRuleE { POSITION, POINT3, COLOUR, FLOAT, ROTATION, SCALE };
 
     void reset();
-    bool nextLine() { return lines_->readLine(); }
+    void parseLines(AsxLineReaderC& lines, ImportHostI* host);
+    // A UTF-16 file, read whole to be narrowed.
+    bool parseWhole(std::FILE* file, const char* head, size_t headLength, ImportHostI* host);
+    // The next line; in the material list, false while an object keyword
+    // that ends it waits to be read again by the root rules.
+    bool nextLine()
+    {
+        if (replay_) {
+            if (inMaterials_)
+                return false;
+            replay_ = false;
+            return true;
+        }
+        return lines_->readLine();
+    }
     bool is(std::string_view keyword) const { return lines_->is(keyword); }
     // For a line no keyword took: skips the block it opens (false), or
     // answers true when it closes the block being read.
     bool leavesBlock();
     void skipBlock();
+    // Blocks nested deeper than any scene nests them: the rest of the text
+    // is not read.
+    bool tooDeep(size_t depth);
+    // An object keyword ("*GEOMOBJECT"...) read inside the material list,
+    // where it cannot be: the list and its open blocks end there and the
+    // root rules read the line again.
+    bool endsMaterials();
+    void warnAtEnd();
     // Reads the lines of a list up to its end after `count` entries; false
     // at the end of the text. Stops early at a line that closes a block.
     template <class Entry>
     bool readList(int32_t count, Entry entry);
     void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The same, naming the current line.
+    void warnAtLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     void readRoot(GroupS* group, int depth);
     void readScene();
@@ -107,7 +144,8 @@ private:
     AsxNodeC* findParent(const std::string& name, GroupS* group) const;
 
     AsxParserObjectsI& objects_;
-    std::unique_ptr<AsxLineReaderC> lines_;
+    // The text being read, for the duration of a parse.
+    AsxLineReaderC* lines_ = nullptr;
     ImportHostI* host_ = nullptr;
     AsxNodeList nodes_;
     AsxCameraList cameras_;
@@ -124,6 +162,14 @@ private:
     // Each attached node's parent, to bound the depth of the tree.
     std::unordered_map<const AsxNodeC*, const AsxNodeC*> parents_;
     std::vector<std::string> warnings_;
+    // Only the warnings about the text itself, without those of files the
+    // host did not find.
+    std::vector<std::string> textWarnings_;
+    bool inMaterials_ = false;
+    bool replay_ = false;
+    // Some line of the text was one of the root rules' keywords.
+    bool recognised_ = false;
+    bool stopped_ = false;
 };
 
 // The rest matrix of a node from its parts as the text gives them (already

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 
+#include "asx/math/affine_parts.h"
 #include "asx/parser/parser_internal.h"
 
 namespace {
@@ -73,10 +74,12 @@ bool AsxParserC::readList(int32_t count, Entry entry)
     warn("a list holds more entries than its count of %d", count < 0 ? 0 : count);
     size_t depth = lines_->opensBlock() ? 2 : 1;
     while (nextLine()) {
-        if (lines_->opensBlock())
-            ++depth;
-        else if (lines_->closesBlock() && --depth == 0)
+        if (lines_->opensBlock()) {
+            if (tooDeep(++depth))
+                return false;
+        } else if (lines_->closesBlock() && --depth == 0) {
             return true;
+        }
     }
     return false;
 }
@@ -102,10 +105,39 @@ Owned<AsxMeshC> AsxParserC::createNamedNode(std::string_view text)
     return mesh;
 }
 
+AsxParserC::NodeTmS::RestS AsxParserC::NodeTmS::rest() const
+{
+    RestS rest;
+    if (hasRows && !hasParts) {
+        const AffinePartsC parts = AffinePartsC::decompose(rows);
+        rest = {parts.t, parts.q, parts.k, parts.u, rows};
+        return rest;
+    }
+    rest.position = position;
+    rest.rotation = QuatC::fromAxisAngle(rotationAxis, rotationAngle);
+    rest.scale = scale;
+    rest.scaleAxis = QuatC::fromAxisAngle(scaleAxis, scaleAxisAngle);
+    rest.world = asxComposeRestMatrix(rest.position, rest.rotation, rest.scale, rest.scaleAxis);
+    return rest;
+}
+
 void AsxParserC::readNodeTm(NodeTmS& tm)
 {
     while (nextLine()) {
         float v[3] = {};
+        const std::string_view keyword = lines_->keyword();
+        // Rows of the world matrix: "*TM_ROW0" to "*TM_ROW3".
+        if (keyword.size() == 8 && keyword.substr(0, 7) == "*TM_ROW" && keyword[7] >= '0' && keyword[7] <= '3') {
+            AsxScanC(lines_->values()).read(v, 3);
+            const int row = keyword[7] - '0';
+            // The text's Z-up rows in the scene's Y-up axes: the scene's y
+            // axis is the text's z, its z the text's -y.
+            static constexpr int SCENE_ROW[4] = {0, 2, 1, 3};
+            const Vector3C converted = asxConvertAxes(v[0], v[1], v[2]);
+            tm.rows.setRow(SCENE_ROW[row], row == 1 ? Vector3C{-converted.x, -converted.y, -converted.z} : converted);
+            tm.hasRows = true;
+            continue;
+        }
         if (is("*TM_POS")) {
             AsxScanC(lines_->values()).read(v, 3);
             tm.position = asxConvertAxes(v[0], v[1], v[2]);
@@ -124,9 +156,13 @@ void AsxParserC::readNodeTm(NodeTmS& tm)
             AsxScanC(lines_->values()).read(tm.scaleAxisAngle);
         } else if (is("*NODE_NAME")) {
             tm.target = asxContains(lines_->quoted(), ".Target");
-        } else if (leavesBlock()) {
-            break;
+            continue;
+        } else {
+            if (leavesBlock())
+                break;
+            continue;
         }
+        tm.hasParts = true;
     }
 }
 
@@ -147,11 +183,12 @@ void AsxParserC::readGeomObject(GroupS* group)
             NodeTmS tm;
             readNodeTm(tm);
             if (mesh) {
-                mesh->setBasePosition(tm.position);
-                mesh->setBaseRotation(tm.rotation());
-                mesh->setBaseScale(tm.scale);
-                mesh->setBaseScaleAxis(tm.scaleRotation());
-                world = tm.matrix();
+                const NodeTmS::RestS rest = tm.rest();
+                mesh->setBasePosition(rest.position);
+                mesh->setBaseRotation(rest.rotation);
+                mesh->setBaseScale(rest.scale);
+                mesh->setBaseScaleAxis(rest.scaleAxis);
+                world = rest.world;
                 mesh->setRestMatrix(world);
             }
         } else if (is("*MESH")) {
@@ -221,11 +258,12 @@ void AsxParserC::readHelperObject(GroupS* group)
             NodeTmS tm;
             readNodeTm(tm);
             if (helper) {
-                helper->setBasePosition(tm.position);
-                helper->setBaseRotation(tm.rotation());
-                helper->setBaseScale(tm.scale);
-                helper->setBaseScaleAxis(tm.scaleRotation());
-                world = tm.matrix();
+                const NodeTmS::RestS rest = tm.rest();
+                helper->setBasePosition(rest.position);
+                helper->setBaseRotation(rest.rotation);
+                helper->setBaseScale(rest.scale);
+                helper->setBaseScaleAxis(rest.scaleAxis);
+                world = rest.world;
                 helper->setRestMatrix(world);
             }
         } else if (is("*CUSTOM_ATTRIBUTES")) {

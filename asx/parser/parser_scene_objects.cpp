@@ -9,6 +9,7 @@
 
 void AsxParserC::readMaterialList()
 {
+    inMaterials_ = true;
     while (nextLine()) {
         if (is("*MATERIAL_COUNT")) {
             int32_t count = 0;
@@ -19,6 +20,7 @@ void AsxParserC::readMaterialList()
             break;
         }
     }
+    inMaterials_ = false;
 }
 
 bool AsxParserC::readMaterials(int32_t count)
@@ -26,7 +28,7 @@ bool AsxParserC::readMaterials(int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         // Each material's own opening line; the list's end where a material
         // should open means the count lied.
-        if (!nextLine())
+        if (!nextLine() || endsMaterials())
             return true;
         if (lines_->closesBlock()) {
             warn("the material list ends after %d of %d materials", i, count);
@@ -45,21 +47,41 @@ bool AsxParserC::readMaterials(int32_t count)
 
 void AsxParserC::readMaterial(AsxMaterialC& material)
 {
+    // The static colours and transparency of an export count where the
+    // material has no track for them; the shine strength scales the
+    // specular colour however the lines are ordered.
+    struct StaticS {
+        float value[3] = {};
+        bool given = false;
+    };
+    StaticS ambient, diffuse, specular, transparency;
+    float strength = 1.0f;
+    bool strengthGiven = false;
+    auto readStatic = [&](StaticS& into, int count) {
+        if (AsxScanC(lines_->values()).read(into.value, count).count() == count)
+            into.given = true;
+    };
     while (nextLine()) {
         if (is("*MAP_DIFFUSE")) {
             std::string path = material.getBitmapPath();
             readMapBitmap(path);
             material.setBitmapPath(path);
+        } else if (is("*MATERIAL_AMBIENT")) {
+            readStatic(ambient, 3);
+        } else if (is("*MATERIAL_DIFFUSE")) {
+            readStatic(diffuse, 3);
+        } else if (is("*MATERIAL_SPECULAR")) {
+            readStatic(specular, 3);
+        } else if (is("*MATERIAL_TRANSPARENCY")) {
+            readStatic(transparency, 1);
         } else if (is("*MATERIAL_SHINE")) {
             float shine = 0.0f;
             if (AsxScanC(lines_->values()).read(shine).count() == 1)
                 material.setShininess(shine);
         } else if (is("*MATERIAL_SHINESTRENGTH")) {
-            float strength = 0.0f;
             if (AsxScanC(lines_->values()).read(strength).count() == 1) {
                 strength = strength < 0.0f ? 0.0f : (strength > 1.0f ? 1.0f : strength);
-                const ColorC s = material.getSpecular();
-                material.setSpecular({s.r * strength, s.g * strength, s.b * strength, s.a * strength});
+                strengthGiven = true;
             }
         } else if (is("*CONTROL_MAT_AMBIENT")) {
             material.setAmbientTrack(readPoint3Track(KeyRuleE::POINT3));
@@ -72,6 +94,19 @@ void AsxParserC::readMaterial(AsxMaterialC& material)
         } else if (leavesBlock()) {
             break;
         }
+    }
+    auto colour = [](const StaticS& from) { return ColorC{from.value[0], from.value[1], from.value[2], 1.0f}; };
+    if (ambient.given && !material.getAmbientTrack())
+        material.setAmbient(colour(ambient));
+    if (diffuse.given && !material.getDiffuseTrack())
+        material.setDiffuse(colour(diffuse));
+    if (specular.given && !material.getSpecularTrack())
+        material.setSpecular(colour(specular));
+    if (transparency.given && !material.getOpacityTrack())
+        material.setOpacity(1.0f - transparency.value[0]);
+    if (strengthGiven) {
+        const ColorC s = material.getSpecular();
+        material.setSpecular({s.r * strength, s.g * strength, s.b * strength, s.a * strength});
     }
     material.setTexture(resolveFile(material.getBitmapPath(), "NO texture HANDLE!!!\n"));
 }
@@ -121,12 +156,13 @@ void AsxParserC::readCamera(GroupS* group)
         } else if (is("*NODE_TM")) {
             NodeTmS tm;
             readNodeTm(tm);
+            const NodeTmS::RestS rest = tm.rest();
             if (tm.target) {
-                camera->setTarget(tm.position);
-                camera->setTargetRestMatrix(tm.matrix());
+                camera->setTarget(rest.position);
+                camera->setTargetRestMatrix(rest.world);
             } else {
-                camera->setPosition(tm.position);
-                camera->setRestMatrix(tm.matrix());
+                camera->setPosition(rest.position);
+                camera->setRestMatrix(rest.world);
             }
         } else if (is("*CAMERA_SETTINGS")) {
             while (nextLine()) {

@@ -14,5 +14,6 @@ bool asxReadSceneFile(const char* path, ImportHostI* host, AsxSceneContentS& con
     content.lights = parser.takeLights();
     content.timing = {parser.getFrameSpeed(), parser.getTicksPerFrame(), parser.getFirstFrame(),
                       parser.getLastFrame()};
+    content.warnings = parser.textWarnings();
     return true;
 }

@@ -113,8 +113,15 @@ void AsxRotTrackC::keyTangents(int i, int p, int q)
     const float c = k.getContinuity();
     const Vector3C ts = (1.0f + b) * (1.0f + c) * g * adjOut * g1 + ((1.0f - b) * (1.0f - c) * g * adjOut - 1.0f) * g2;
     const Vector3C td = (1.0f - (1.0f + b) * (1.0f - c) * g * adjIn) * g1 - (1.0f - b) * (1.0f + c) * g * adjIn * g2;
-    k.setOutTangent(k.getRotation() * QuatC::exp(ts * 0.5f));
-    k.setInTangent(k.getRotation() * QuatC::exp(td * 0.5f));
+    const QuatC out = k.getRotation() * QuatC::exp(ts * 0.5f);
+    k.setOutTangent(out);
+    // Keys without tension, continuity and bias, evenly spaced (the samples
+    // of an export), have equal sums on both sides: one exponential serves.
+    if (td.x == ts.x && td.y == ts.y && td.z == ts.z && std::signbit(td.x) == std::signbit(ts.x) &&
+        std::signbit(td.y) == std::signbit(ts.y) && std::signbit(td.z) == std::signbit(ts.z))
+        k.setInTangent(out);
+    else
+        k.setInTangent(k.getRotation() * QuatC::exp(td * 0.5f));
 }
 
 QuatC AsxRotTrackC::evaluate(int32_t time) const

@@ -8,6 +8,8 @@
 #include "chunk/child_chunks.h"
 #include "chunk/chunk_writer.h"
 #include "importers/image/texture_builder.h"
+#include "platform/debug_output.h"
+#include "platform/file_reader.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
 #include "plugin/device_events.h"
@@ -24,22 +26,6 @@ constexpr uint32_t CHUNK_VERSION = 1;
 constexpr size_t MAX_PATH_LENGTH = 255;
 // The device's user word while it is releasing what it handed out.
 constexpr uint32_t DEVICE_RELEASING = 2;
-
-bool readFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
-        return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(size));
-        ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    return ok;
-}
 
 } // namespace
 
@@ -146,7 +132,12 @@ int ImageImporterC::loadData(ChunkReaderC& reader)
 bool ImageImporterC::import(const char* path, ImportHostI* host)
 {
     BytesT bytes;
-    if (!readFile(path, bytes) || !acceptFile(bytes))
+    std::string error;
+    if (!path || readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        debugPrintf("image import: %s\n", error.c_str());
+        return false;
+    }
+    if (!acceptFile(bytes))
         return false;
     path_ = path;
     stored_ = std::make_shared<const BytesT>(std::move(bytes));

@@ -32,5 +32,6 @@ int32_t pngOrientation();
 // gamma, a positive VIEWING_GAMMA in the environment sets it to 2.2 / value.
 double pngDecodeScreenGamma();
 
-// Back to the state at start (tests).
+// Back to the state at start: for tests, and for a document loaded again
+// while one plays, whose pictures must decode as at the first load.
 void resetPngDecodingState();

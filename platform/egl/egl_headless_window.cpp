@@ -1,5 +1,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 
 #include "platform/debug_output.h"
 #include "platform/headless_gl_context.h"
@@ -86,6 +87,8 @@ public:
 
     ~EglHeadlessWindowC() override
     {
+        if (previousFrame_ != EGL_NO_SYNC)
+            eglDestroySync(g_egl.display, previousFrame_);
         if (context_ != EGL_NO_CONTEXT)
             sendMessage(this, WM_DESTROY, 0, 0);
         if (context_ != EGL_NO_CONTEXT && eglGetCurrentContext() == context_)
@@ -151,7 +154,26 @@ public:
     }
 
     // A pbuffer has one colour buffer; what was drawn is what is read back.
-    void swapBuffers() override {}
+    // Nothing is shown, but the swap still paces the loop as a desktop swap
+    // does: it waits until the renderer has finished the previous frame. A
+    // software renderer queues frames without limit otherwise, so a loop
+    // that never waits (real-time play) grows by the frames it is ahead
+    // and stalls while the queue drains. One frame stays in flight, so
+    // drawing and rendering still overlap.
+    void swapBuffers() override
+    {
+        if (!isCurrent())
+            return;
+        EGLSync next = eglCreateSync(g_egl.display, EGL_SYNC_FENCE, nullptr);
+        if (previousFrame_ != EGL_NO_SYNC) {
+            eglClientWaitSync(g_egl.display, previousFrame_, EGL_SYNC_FLUSH_COMMANDS_BIT, EGL_FOREVER);
+            eglDestroySync(g_egl.display, previousFrame_);
+        }
+        previousFrame_ = next;
+        // Without fences, the same bound at the cost of the overlap.
+        if (next == EGL_NO_SYNC)
+            glFinish();
+    }
 
     DisplaySizeS clientSize() const override { return {width_, height_}; }
     void show() override {}
@@ -165,6 +187,7 @@ private:
     int height_;
     EGLSurface surface_ = EGL_NO_SURFACE;
     EGLContext context_ = EGL_NO_CONTEXT;
+    EGLSync previousFrame_ = EGL_NO_SYNC;
 };
 
 } // namespace

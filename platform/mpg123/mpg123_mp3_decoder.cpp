@@ -163,3 +163,32 @@ bool Mp3DecoderC::seek(std::int64_t frame)
     ended_ = false;
     return true;
 }
+
+bool checkMp3Stream(const void* data, std::size_t size, std::string& reason)
+{
+    if (size == 0) {
+        reason = "the file is empty";
+        return false;
+    }
+    constexpr int ANY_RATE = 44100;
+    Mp3DecoderC decoder;
+    switch (decoder.open(data, size, ANY_RATE)) {
+    case SOUND_ERR_NONE:
+        if (decoder.lengthFrames() > 0)
+            return true;
+        reason = "it holds no audio";
+        return false;
+    case SOUND_ERR_FILE_FORMAT:
+        reason = "no MPEG audio frame was found in it";
+        return false;
+    case SOUND_ERR_FILE_BAD:
+        reason = "it is damaged beyond decoding";
+        return false;
+    case SOUND_ERR_OUTPUT_FORMAT:
+        reason = "its audio cannot be converted to 16-bit stereo";
+        return false;
+    default:
+        reason = "the decoder could not be started";
+        return false;
+    }
+}

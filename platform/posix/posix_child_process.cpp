@@ -63,8 +63,16 @@ bool PipedProcessC::start(const std::vector<std::string>& args, std::string& err
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    // A process group of its own: Ctrl-C in the terminal reaches only this
+    // program, which then ends its input; the program is not cut off while
+    // it still has frames to take and a file to finish.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = -1;
-    const int result = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int result = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (result != 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/debug_output.h"
+#include "platform/shared_library.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace {
@@ -85,7 +86,7 @@ public:
         window_ = SDL_CreateWindow(desc.title ? desc.title : "", position(desc.x), position(desc.y), desc.width,
                                    desc.height, windowFlags(desc));
         if (!window_) {
-            debugPrintf("SDL_CreateWindow failed: %s\n", SDL_GetError());
+            reportWindowFailure("SDL_CreateWindow failed: %s\n", SDL_GetError());
             return false;
         }
         g_sdl.windows.push_back(this);
@@ -150,7 +151,7 @@ public:
             SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
         if (SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
-            debugPrintf("SDL display mode change failed: %s\n", SDL_GetError());
+            reportWindowFailure("SDL display mode change failed: %s\n", SDL_GetError());
             return false;
         }
         fullScreen_ = true;
@@ -166,18 +167,18 @@ private:
             SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
             g_sdl.mainContext = SDL_GL_CreateContext(window_);
             if (!g_sdl.mainContext) {
-                debugPrintf("main GL context creation failed: %s\n", SDL_GetError());
+                reportWindowFailure("main GL context creation failed: %s\n", SDL_GetError());
                 return false;
             }
         } else if (SDL_GL_MakeCurrent(window_, g_sdl.mainContext) != 0) {
-            debugPrintf("main GL context unusable: %s\n", SDL_GetError());
+            reportWindowFailure("main GL context unusable: %s\n", SDL_GetError());
             return false;
         }
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
         context_ = SDL_GL_CreateContext(window_);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
         if (!context_) {
-            debugPrintf("SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+            reportWindowFailure("SDL_GL_CreateContext failed: %s\n", SDL_GetError());
             SDL_GL_MakeCurrent(window_, nullptr);
             if (g_sdl.users == 0) {
                 SDL_GL_DeleteContext(g_sdl.mainContext);
@@ -186,8 +187,12 @@ private:
             return false;
         }
         ++g_sdl.users;
+        // The GL and X drivers are loaded now; SDL unloads them at exit,
+        // before the leak checker looks at what they still hold.
+        static const bool pinned = (keepLoadedLibrariesUntilExit(), true);
+        (void)pinned;
         if (!makeCurrent()) {
-            debugPrintf("SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
+            reportWindowFailure("SDL_GL_MakeCurrent failed: %s\n", SDL_GetError());
             return false;
         }
         return true;

@@ -1,13 +1,12 @@
-// The start-up windows (platform/setup_dialog.h): dialog templates, the
-// dialog manager's keyboard and mouse rules, software drawing and the copy
-// onto a window of the GL window layer.
+// The start-up windows (platform/setup_dialog.h): their dialog templates and
+// controls, drawn in software; the dialog manager (sdl_dialog_manager.h)
+// gives them their window, the keyboard and mouse rules and the copy onto
+// the screen.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/debug_output.h"
@@ -16,7 +15,7 @@
 #include "platform/sdl/sdl_dialog_canvas.h"
 #include "platform/sdl/sdl_dialog_controls.h"
 #include "platform/sdl/sdl_dialog_font.h"
-#include "platform/sdl/sdl_dialog_present.h"
+#include "platform/sdl/sdl_dialog_manager.h"
 #include "platform/setup_dialog.h"
 
 namespace {
@@ -73,7 +72,7 @@ int pixelsY(int units) { return (units * 228 + 65) / 130; }
 // The thin frame around the dialog.
 constexpr int BORDER = 1;
 
-DialogRectS controlRect(const ControlTemplateS& control)
+DialogRectS templateRect(const ControlTemplateS& control)
 {
     const int left = pixelsX(control.x);
     const int top = pixelsY(control.y);
@@ -113,35 +112,26 @@ PictureS loadBitmapResource(int id)
     return picture;
 }
 
-WParamT commandWParam(int id, int code)
-{
-    return (static_cast<WParamT>(code & 0xFFFF) << 16) | static_cast<WParamT>(id & 0xFFFF);
-}
-
 bool isPushButton(ControlKindE kind) { return kind == ControlKindE::PushButton || kind == ControlKindE::DefPushButton; }
 
-class SdlDialogC final : public DialogC {
+class SdlDialogC final : public DialogC, private SdlDialogManagerC {
 public:
     SdlDialogC(const DialogTemplateS& dialogTemplate, DialogProcT procedure, void* user)
-        : procedure_(procedure), user_(user), width_(pixelsX(dialogTemplate.width) + 2 * BORDER),
-          height_(pixelsY(dialogTemplate.height) + 2 * BORDER)
+        : SdlDialogManagerC(pixelsX(dialogTemplate.width) + 2 * BORDER, pixelsY(dialogTemplate.height) + 2 * BORDER),
+          procedure_(procedure), user_(user)
     {
         for (int i = 0; i < dialogTemplate.count; ++i) {
             const ControlTemplateS& control = dialogTemplate.controls[i];
             ControlS& added = controls_.emplace_back();
             added.control = &control;
-            added.rect = controlRect(control);
+            added.rect = templateRect(control);
             added.enabled = control.enabled;
             if (control.kind == ControlKindE::Bitmap)
                 added.picture = loadBitmapResource(control.bitmap);
         }
     }
 
-    ~SdlDialogC() override
-    {
-        // The window's WM_DESTROY reaches windowProc while this object is whole.
-        window_.reset();
-    }
+    ~SdlDialogC() override { closeWindow(); }
 
     void initDialog()
     {
@@ -153,11 +143,10 @@ public:
     void setWindowText(const char* text) override
     {
         title_ = text ? text : "";
-        if (!window_)
+        if (!dialogWindow())
             return;
-        const bool wasVisible = visible_;
-        window_.reset();
-        visible_ = false;
+        const bool wasVisible = windowVisible();
+        closeWindow();
         if (wasVisible)
             show();
     }
@@ -174,78 +163,34 @@ public:
 
     bool isDlgButtonChecked(int id) const override
     {
-        for (const ControlS& control : controls_)
-            if (control.control->id == id)
-                return control.checked;
-        return false;
+        const ControlS* control = find(id);
+        return control && control->checked;
     }
 
-    int focusedControl() const override { return focus_ >= 0 ? controls_[static_cast<std::size_t>(focus_)].control->id : 0; }
+    int focusedControl() const override { return focus() >= 0 ? at(focus()).control->id : 0; }
 
-    void endDialog(int result) override
-    {
-        ended_ = true;
-        result_ = result;
-    }
-
-    bool ended() const override { return ended_; }
-    int result() const override { return result_; }
+    void endDialog(int result) override { end(result); }
+    bool ended() const override { return hasEnded(); }
+    int result() const override { return endResult(); }
 
     bool show() override
     {
-        if (!window_ && !open())
+        if (!dialogWindow() && !openWindow(title_.c_str(), GLWindowStyleE::Popup, true))
             return false;
-        window_->show();
-        visible_ = true;
-        paint();
-        window_->bringToFront();
+        showWindow();
         return true;
     }
 
-    void hide() override
-    {
-        if (window_)
-            window_->hide();
-        visible_ = false;
-    }
+    void hide() override { hideWindow(); }
+    bool visible() const override { return windowVisible(); }
+    WindowC* window() const override { return dialogWindow(); }
 
-    bool visible() const override { return visible_; }
-    WindowC* window() const override { return window_.get(); }
-
-    bool isDialogMessage(const WindowMessageS& message) override
-    {
-        if (!window_ || message.window != window_.get())
-            return false;
-        switch (message.message) {
-        case WM_KEYDOWN:
-            onKeyDown(static_cast<std::uint32_t>(message.wParam), (message.lParam & (1 << 30)) != 0);
-            break;
-        case WM_KEYUP:
-            onKeyUp(static_cast<std::uint32_t>(message.wParam));
-            break;
-        case WM_CHAR:
-            break; // the dialog's keys act on key-down; characters have nothing to type into
-        default:
-            dispatchMessage(message);
-            break;
-        }
-        return true;
-    }
+    bool isDialogMessage(const WindowMessageS& message) override { return takeMessage(message); }
 
     int runModal() override
     {
-        while (!ended_) {
-            WindowMessageS message;
-            if (peekMessage(nullptr, message, PM_REMOVE)) {
-                if (!isDialogMessage(message)) {
-                    translateMessage(message);
-                    dispatchMessage(message);
-                }
-                continue;
-            }
-            waitForInput();
-        }
-        return result_;
+        runLoop();
+        return endResult();
     }
 
 private:
@@ -256,69 +201,6 @@ private:
         bool checked = false;
         PictureS picture;
     };
-
-    static LResultT windowProc(WindowC*, std::uint32_t message, WParamT wParam, LParamT lParam, void* user)
-    {
-        return static_cast<SdlDialogC*>(user)->onMessage(message, wParam, lParam);
-    }
-
-    LResultT onMessage(std::uint32_t message, WParamT, LParamT lParam)
-    {
-        switch (message) {
-        case WM_PAINT:
-        case WM_SIZE:
-            paint();
-            break;
-        case WM_CLOSE:
-            // The close request is "Exit", unless that button is disabled.
-            if (const ControlS* cancel = find(IDCANCEL); !cancel || cancel->enabled)
-                command(IDCANCEL, BN_CLICKED);
-            break;
-        case WM_LBUTTONDOWN:
-            onButtonDown(lParamX(lParam), lParamY(lParam));
-            break;
-        case WM_MOUSEMOVE:
-            onMouseMove(lParamX(lParam), lParamY(lParam));
-            break;
-        case WM_LBUTTONUP:
-            onButtonUp(lParamX(lParam), lParamY(lParam));
-            break;
-        default:
-            break;
-        }
-        return 0;
-    }
-
-    bool open()
-    {
-        // A click that activates a Windows dialog also acts; SDL would drop a
-        // click that comes just after the window got the focus.
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        GLWindowDescS desc;
-        desc.title = title_.c_str();
-        desc.style = GLWindowStyleE::Popup;
-        desc.width = width_;
-        desc.height = height_;
-        const DisplaySizeS desktop = displayModeSource().desktopSize();
-        if (desktop.width > 0 && desktop.height > 0) {
-            desc.x = (desktop.width - width_) / 2;
-            desc.y = (desktop.height - height_) / 2;
-        }
-        desc.visible = false;
-        desc.procedure = windowProc;
-        desc.user = this;
-        window_ = createGLWindow(desc);
-        return window_ != nullptr;
-    }
-
-    void waitForInput()
-    {
-        // Only the desktop has input to wait for; SDL wakes up with it.
-        if (window_ && !window_->isHeadless())
-            SDL_WaitEventTimeout(nullptr, 100);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 
     ControlS* find(int id)
     {
@@ -332,56 +214,28 @@ private:
     ControlS& at(int index) { return controls_[static_cast<std::size_t>(index)]; }
     const ControlS& at(int index) const { return controls_[static_cast<std::size_t>(index)]; }
 
-    bool takesFocus(const ControlS& control) const
-    {
-        return control.enabled && control.control->kind != ControlKindE::Bitmap;
-    }
-
-    // The next control in template order that takes the focus, wrapping
-    // around; -1 when none does.
-    int nextTabStop(int from, int step) const
-    {
-        const int count = static_cast<int>(controls_.size());
-        for (int n = 1; n <= count; ++n) {
-            const int index = ((from + step * n) % count + count) % count;
-            if (takesFocus(at(index)))
-                return index;
-        }
-        return -1;
-    }
-
-    void setFocus(int index)
-    {
-        if (index == focus_)
-            return;
-        const int previous = focus_;
-        focus_ = index;
-        if (previous >= 0 && at(previous).control->notify)
-            command(at(previous).control->id, BN_KILLFOCUS);
-        if (index >= 0 && at(index).control->notify)
-            command(at(index).control->id, BN_SETFOCUS);
-        paint();
-    }
-
     // A focused push button is the one Enter presses; otherwise the
     // template's default button.
     int defaultButton() const
     {
-        if (focus_ >= 0 && isPushButton(at(focus_).control->kind))
-            return focus_;
+        if (focus() >= 0 && isPushButton(at(focus()).control->kind))
+            return focus();
         for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
             if (at(i).control->kind == ControlKindE::DefPushButton)
                 return i;
         return -1;
     }
 
-    void command(int id, int code)
+    // SdlDialogManagerC
+    int controlCount() const override { return static_cast<int>(controls_.size()); }
+    DialogRectS controlRect(int index) const override { return at(index).rect; }
+
+    bool takesFocus(int index) const override
     {
-        if (procedure_)
-            procedure_(*this, WM_COMMAND, commandWParam(id, code), 0, user_);
+        return at(index).enabled && at(index).control->kind != ControlKindE::Bitmap;
     }
 
-    void click(int index)
+    void click(int index) override
     {
         ControlS& control = at(index);
         if (!control.enabled)
@@ -393,101 +247,45 @@ private:
         command(control.control->id, BN_CLICKED);
     }
 
-    void onKeyDown(std::uint32_t key, bool repeat)
+    int enterCommand() const override
     {
-        switch (key) {
-        case VK_SHIFT:
-            shift_ = true;
-            break;
-        case VK_TAB:
-            if (int next = nextTabStop(focus_, shift_ ? -1 : 1); next >= 0)
-                setFocus(next);
-            break;
-        case VK_RETURN:
-            if (int button = defaultButton(); button >= 0 && at(button).enabled)
-                command(at(button).control->id, BN_CLICKED);
-            break;
-        case VK_ESCAPE:
+        const int button = defaultButton();
+        return button >= 0 && at(button).enabled ? at(button).control->id : -1;
+    }
+
+    void sendCommand(WParamT wParam) override
+    {
+        if (procedure_)
+            procedure_(*this, WM_COMMAND, wParam, 0, user_);
+    }
+
+    void focusMoved(int previous, int next) override
+    {
+        if (previous >= 0 && at(previous).control->notify)
+            command(at(previous).control->id, BN_KILLFOCUS);
+        if (next >= 0 && at(next).control->notify)
+            command(at(next).control->id, BN_SETFOCUS);
+    }
+
+    // The close request is "Exit", unless that button is disabled.
+    void closeRequested() override
+    {
+        if (const ControlS* cancel = find(IDCANCEL); !cancel || cancel->enabled)
             command(IDCANCEL, BN_CLICKED);
-            break;
-        case VK_SPACE:
-            if (!repeat && focus_ >= 0) {
-                spaceDown_ = true;
-                setPressed(focus_);
-            }
-            break;
-        default:
-            break;
-        }
     }
 
-    // Space acts when it is released, as a mouse click does.
-    void onKeyUp(std::uint32_t key)
+    void render(DialogCanvasC& canvas) override
     {
-        if (key == VK_SHIFT)
-            shift_ = false;
-        if (key != VK_SPACE || !spaceDown_)
-            return;
-        spaceDown_ = false;
-        const int pressed = pressed_;
-        setPressed(-1);
-        if (pressed >= 0 && pressed == focus_)
-            click(pressed);
-    }
-
-    int hit(int x, int y) const
-    {
-        for (int i = 0; i < static_cast<int>(controls_.size()); ++i)
-            if (takesFocus(at(i)) && at(i).rect.contains(x, y))
-                return i;
-        return -1;
-    }
-
-    void onButtonDown(int x, int y)
-    {
-        const int index = hit(x, y);
-        if (index < 0)
-            return;
-        setFocus(index);
-        capture_ = index;
-        setPressed(index);
-    }
-
-    void onMouseMove(int x, int y)
-    {
-        if (capture_ >= 0)
-            setPressed(at(capture_).rect.contains(x, y) ? capture_ : -1);
-    }
-
-    void onButtonUp(int x, int y)
-    {
-        const int captured = capture_;
-        capture_ = -1;
-        setPressed(-1);
-        if (captured >= 0 && at(captured).rect.contains(x, y))
-            click(captured);
-    }
-
-    void setPressed(int index)
-    {
-        if (index == pressed_)
-            return;
-        pressed_ = index;
-        paint();
-    }
-
-    void render(DialogCanvasC& canvas) const
-    {
-        canvas.fill({0, 0, width_, height_}, DialogColors::FACE);
-        canvas.frame({0, 0, width_, height_}, DialogColors::FRAME, DialogColors::FRAME);
+        canvas.fill({0, 0, width(), height()}, DialogColors::FACE);
+        canvas.frame({0, 0, width(), height()}, DialogColors::FRAME, DialogColors::FRAME);
         const DialogFontC& font = DialogFontC::shared();
         const int defaultIndex = defaultButton();
         for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
             const ControlS& control = at(i);
             ControlLookS look;
             look.enabled = control.enabled;
-            look.focused = i == focus_;
-            look.pressed = i == pressed_;
+            look.focused = i == focus();
+            look.pressed = i == pressed();
             look.checked = control.checked;
             look.defaultLook = i == defaultIndex;
             look.clientEdge = control.control->clientEdge;
@@ -510,30 +308,10 @@ private:
         }
     }
 
-    void paint()
-    {
-        if (!window_ || !visible_)
-            return;
-        DialogCanvasC canvas(width_, height_);
-        render(canvas);
-        presentDialogCanvas(*window_, canvas);
-    }
-
     DialogProcT procedure_;
     void* user_;
-    int width_;
-    int height_;
     std::string title_;
     std::vector<ControlS> controls_;
-    int focus_ = -1;
-    int pressed_ = -1;  // drawn pushed in
-    int capture_ = -1;  // under a held mouse button
-    bool spaceDown_ = false;
-    bool shift_ = false;
-    bool ended_ = false;
-    int result_ = 0;
-    bool visible_ = false;
-    std::unique_ptr<GLWindowC> window_;
 };
 
 } // namespace

@@ -1,23 +1,19 @@
 // Dialogs from in-memory templates (platform/template_dialog.h) in an SDL
 // window: the template's controls drawn in software as the classic Windows
-// look draws them, at their dialog-unit positions, with the dialog manager's
-// keyboard and mouse rules.
-#include <SDL2/SDL.h>
-
+// look draws them, at their dialog-unit positions; the dialog manager
+// (sdl_dialog_manager.h) gives them the keyboard and mouse rules.
 #include <algorithm>
 #include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/debug_output.h"
 #include "platform/dialog_template.h"
-#include "platform/gl_window.h"
 #include "platform/sdl/sdl_color_chooser.h"
 #include "platform/sdl/sdl_dialog_canvas.h"
 #include "platform/sdl/sdl_dialog_controls.h"
 #include "platform/sdl/sdl_dialog_font.h"
-#include "platform/sdl/sdl_dialog_present.h"
+#include "platform/sdl/sdl_dialog_manager.h"
 #include "platform/template_dialog.h"
 
 namespace {
@@ -77,11 +73,6 @@ private:
     DialogCanvasC& canvas_;
 };
 
-WParamT commandWParam(int id, int code)
-{
-    return (static_cast<WParamT>(code & 0xFFFF) << 16) | static_cast<WParamT>(id & 0xFFFF);
-}
-
 std::string formatTime(const std::string& format, std::int64_t seconds)
 {
     const std::time_t time = static_cast<std::time_t>(seconds);
@@ -109,11 +100,11 @@ bool parseTime(const std::string& format, const std::string& text, std::int64_t&
     return true;
 }
 
-class SdlTemplateDialogC final : public TemplateDialogC {
+class SdlTemplateDialogC final : public TemplateDialogC, private SdlDialogManagerC {
 public:
     SdlTemplateDialogC(const DialogTemplateS& templ, TemplateDialogProcT procedure, void* user, bool modalChild)
-        : templ_(templ), procedure_(procedure), user_(user), modalChild_(modalChild),
-          width_(std::max(1, unitsToPixelsX(templ.width))), height_(std::max(1, unitsToPixelsY(templ.height)))
+        : SdlDialogManagerC(std::max(1, unitsToPixelsX(templ.width)), std::max(1, unitsToPixelsY(templ.height))),
+          templ_(templ), procedure_(procedure), user_(user), modalChild_(modalChild)
     {
         for (const DialogItemTemplateS& item : templ_.items) {
             ControlS& control = controls_.emplace_back();
@@ -129,45 +120,24 @@ public:
         }
     }
 
-    ~SdlTemplateDialogC() override { window_.reset(); }
+    ~SdlTemplateDialogC() override { closeWindow(); }
 
     int run()
     {
-        if (!open())
+        if (!openWindow(templ_.title.c_str(), GLWindowStyleE::Windowed, (templ_.style & DS_CENTER) != 0))
             return -1;
-        if (procedure_(*this, WM_INITDIALOG, 0, 0, user_) && focus_ < 0)
+        if (procedure_(*this, WM_INITDIALOG, 0, 0, user_) && focus() < 0)
             setFocus(nextTabStop(-1, 1));
-        if (ended_)
-            return result_;
-        window_->show();
-        visible_ = true;
-        paint();
-        window_->bringToFront();
-        while (!ended_) {
-            WindowMessageS message;
-            if (peekMessage(nullptr, message, PM_REMOVE)) {
-                if (message.window == window_.get()) {
-                    // Not translated: translateMessage would queue Backspace's
-                    // character behind the characters typed after it.
-                    handle(message);
-                } else if (!modalChild_ || message.message == WM_PAINT) {
-                    // The owner only repaints while its modal child is open.
-                    dispatchMessage(message);
-                }
-                continue;
-            }
-            SDL_WaitEventTimeout(nullptr, 100);
-        }
-        window_.reset();
-        return result_;
+        if (hasEnded())
+            return endResult();
+        showWindow();
+        runLoop();
+        closeWindow();
+        return endResult();
     }
 
     // TemplateDialogC
-    void endDialog(int result) override
-    {
-        ended_ = true;
-        result_ = result;
-    }
+    void endDialog(int result) override { end(result); }
     bool hasItem(int id) const override { return find(id) != nullptr; }
     void setItemText(int id, const char* text) override
     {
@@ -241,11 +211,18 @@ public:
     }
     bool chooseColor(ColorRefT& color, ColorRefT custom[16]) override
     {
-        pressed_ = capture_ = -1;
+        releasePress();
         hideToolTip();
         return runColorChooser(color, custom);
     }
     void invalidate() override { paint(); }
+
+    // The owner only repaints while its modal child is open.
+    void otherWindowMessage(const WindowMessageS& message) override
+    {
+        if (!modalChild_ || message.message == WM_PAINT)
+            dispatchMessage(message);
+    }
 
 private:
     struct ControlS {
@@ -263,36 +240,6 @@ private:
         int scroll = 0; // edits: pixels of text hidden on the left
     };
 
-    static LResultT windowProc(WindowC*, std::uint32_t message, WParamT wParam, LParamT lParam, void* user)
-    {
-        auto* self = static_cast<SdlTemplateDialogC*>(user);
-        if (message == WM_PAINT || message == WM_SIZE)
-            self->paint();
-        return 0;
-    }
-
-    bool open()
-    {
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        GLWindowDescS desc;
-        desc.title = templ_.title.c_str();
-        desc.style = GLWindowStyleE::Windowed;
-        desc.width = width_;
-        desc.height = height_;
-        if (templ_.style & DS_CENTER) {
-            const DisplaySizeS desktop = displayModeSource().desktopSize();
-            if (desktop.width > 0 && desktop.height > 0) {
-                desc.x = (desktop.width - width_) / 2;
-                desc.y = (desktop.height - height_) / 2;
-            }
-        }
-        desc.visible = false;
-        desc.procedure = windowProc;
-        desc.user = this;
-        window_ = createGLWindow(desc);
-        return window_ != nullptr;
-    }
-
     ControlS* find(int id)
     {
         for (ControlS& control : controls_)
@@ -303,7 +250,7 @@ private:
     const ControlS* find(int id) const { return const_cast<SdlTemplateDialogC*>(this)->find(id); }
     ControlS& at(int index) { return controls_[static_cast<std::size_t>(index)]; }
     const ControlS& at(int index) const { return controls_[static_cast<std::size_t>(index)]; }
-    int count() const { return static_cast<int>(controls_.size()); }
+    int count() const { return controlCount(); }
     int idOf(int index) const { return static_cast<int>(at(index).item->id & 0xFFFF); }
 
     static bool enabled(const ControlS& control) { return (control.item->style & WS_DISABLED) == 0; }
@@ -315,6 +262,11 @@ private:
     {
         return enabled(control) && control.kind != KindE::Static && control.kind != KindE::GroupBox;
     }
+
+    // SdlDialogManagerC
+    int controlCount() const override { return static_cast<int>(controls_.size()); }
+    DialogRectS controlRect(int index) const override { return at(index).rect; }
+    bool takesFocus(int index) const override { return takesFocus(at(index)); }
 
     void select(ControlS& control, int index)
     {
@@ -340,7 +292,7 @@ private:
 
     // Of a group of radio buttons only the checked one (or the first) is a
     // tab stop; the arrows move within the group.
-    bool isTabStop(int index) const
+    bool isTabStop(int index) const override
     {
         const ControlS& control = at(index);
         if (!takesFocus(control))
@@ -353,35 +305,20 @@ private:
         return true;
     }
 
-    int nextTabStop(int from, int step) const
+    void focusMoved(int previous, int) override
     {
-        for (int n = 1; n <= count(); ++n) {
-            const int index = ((from + step * n) % count() + count()) % count();
-            if (isTabStop(index))
-                return index;
-        }
-        return -1;
-    }
-
-    void setFocus(int index)
-    {
-        if (index == focus_)
-            return;
-        const int previous = focus_;
-        focus_ = index;
         if (previous >= 0 && isEdit(at(previous))) {
             at(previous).scroll = 0;
             command(idOf(previous), EN_KILLFOCUS);
         }
-        paint();
     }
 
-    void command(int id, int code) { procedure_(*this, WM_COMMAND, commandWParam(id, code), 0, user_); }
+    void sendCommand(WParamT wParam) override { procedure_(*this, WM_COMMAND, wParam, 0, user_); }
 
     // What a click does: check boxes toggle, radio buttons check themselves
     // and clear the others of their group, and every button tells the
     // procedure.
-    void click(int index)
+    void click(int index) override
     {
         ControlS& control = at(index);
         const std::uint32_t type = control.item->style & BS_TYPEMASK;
@@ -399,107 +336,53 @@ private:
     // Enter: the focused push button, else the default push button, else IDOK.
     int defaultId() const
     {
-        if (focus_ >= 0 && at(focus_).kind == KindE::PushButton)
-            return idOf(focus_);
+        if (focus() >= 0 && at(focus()).kind == KindE::PushButton)
+            return idOf(focus());
         for (int i = 0; i < count(); ++i)
             if (at(i).kind == KindE::PushButton && (at(i).item->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                 return idOf(i);
         return IDOK;
     }
 
-    void handle(const WindowMessageS& message)
-    {
-        switch (message.message) {
-        case WM_KEYDOWN:
-            onKeyDown(static_cast<std::uint32_t>(message.wParam), (message.lParam & (1 << 30)) != 0);
-            break;
-        case WM_KEYUP:
-            onKeyUp(static_cast<std::uint32_t>(message.wParam));
-            break;
-        case WM_CHAR:
-            onChar(static_cast<unsigned>(message.wParam));
-            break;
-        case WM_LBUTTONDOWN:
-            onButtonDown(lParamX(message.lParam), lParamY(message.lParam));
-            break;
-        case WM_MOUSEMOVE:
-            onMouseMove(lParamX(message.lParam), lParamY(message.lParam));
-            break;
-        case WM_LBUTTONUP:
-            onButtonUp(lParamX(message.lParam), lParamY(message.lParam));
-            break;
-        case WM_CLOSE:
-            command(IDCANCEL, BN_CLICKED);
-            break;
-        default:
-            dispatchMessage(message);
-            break;
-        }
-    }
+    int enterCommand() const override { return defaultId(); }
 
-    void onKeyDown(std::uint32_t key, bool repeat)
+    // A dropped list takes every key; Space types into an edit.
+    bool keyTaken(std::uint32_t key, bool) override
     {
         hideToolTip();
-        ControlS* focused = focus_ >= 0 ? &at(focus_) : nullptr;
         if (dropped_ >= 0) {
             onDroppedKey(key);
-            return;
+            return true;
         }
-        switch (key) {
-        case VK_SHIFT:
-            shift_ = true;
-            return;
-        case VK_TAB:
-            if (const int next = nextTabStop(focus_, shift_ ? -1 : 1); next >= 0)
-                setFocus(next);
-            return;
-        case VK_RETURN:
-            command(defaultId(), BN_CLICKED);
-            return;
-        case VK_ESCAPE:
-            command(IDCANCEL, BN_CLICKED);
-            return;
-        case VK_SPACE:
-            if (focused && isEdit(*focused)) {
-                typeInto(*focused, ' ');
-            } else if (focused && focused->kind != KindE::ComboBox && !repeat) {
-                spaceDown_ = true;
-                setPressed(focus_);
-            }
-            return;
-        default:
-            break;
+        if (key == VK_SPACE && focus() >= 0 && isEdit(at(focus()))) {
+            typeInto(at(focus()), ' ');
+            return true;
         }
-        if (!focused)
+        return false;
+    }
+
+    bool pressable(int index) const override { return at(index).kind != KindE::ComboBox; }
+
+    void otherKey(std::uint32_t key) override
+    {
+        if (focus() < 0)
             return;
-        if (isEdit(*focused))
-            onEditKey(*focused, key);
-        else if (focused->kind == KindE::ComboBox)
-            onComboKey(*focused, key);
-        else if (focused->kind == KindE::Radio && (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT))
+        ControlS& focused = at(focus());
+        if (isEdit(focused))
+            onEditKey(focused, key);
+        else if (focused.kind == KindE::ComboBox)
+            onComboKey(focused, key);
+        else if (focused.kind == KindE::Radio && (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT))
             moveInGroup(key == VK_UP || key == VK_LEFT ? -1 : 1);
     }
 
-    void onKeyUp(std::uint32_t key)
-    {
-        if (key == VK_SHIFT)
-            shift_ = false;
-        if (key != VK_SPACE || !spaceDown_)
-            return;
-        spaceDown_ = false;
-        const int pressed = pressed_;
-        setPressed(-1);
-        if (pressed >= 0 && pressed == focus_)
-            click(pressed);
-    }
-
     // Typed text; the space and Backspace come as keys.
-    void onChar(unsigned character)
+    void characterTyped(unsigned character) override
     {
-        if (focus_ < 0 || !isEdit(at(focus_)) || dropped_ >= 0)
+        if (focus() < 0 || !isEdit(at(focus())) || dropped_ >= 0)
             return;
         if (character > 0x20 && character != 0x7F && character <= 0xFF)
-            typeInto(at(focus_), static_cast<char>(character));
+            typeInto(at(focus()), static_cast<char>(character));
     }
 
     void typeInto(ControlS& edit, char character)
@@ -551,7 +434,7 @@ private:
             select(combo, last);
             break;
         case VK_F1 + 3: // F4 drops the list, as on Windows
-            drop(focus_);
+            drop(focus());
             break;
         default:
             break;
@@ -580,10 +463,10 @@ private:
 
     void moveInGroup(int step)
     {
-        const int start = groupStart(focus_);
-        const int end = groupEnd(focus_);
+        const int start = groupStart(focus());
+        const int end = groupEnd(focus());
         for (int n = 1; n < end - start; ++n) {
-            const int index = start + ((focus_ - start + step * n) % (end - start) + (end - start)) % (end - start);
+            const int index = start + ((focus() - start + step * n) % (end - start) + (end - start)) % (end - start);
             if (at(index).kind == KindE::Radio && takesFocus(at(index))) {
                 setFocus(index);
                 click(index);
@@ -621,40 +504,35 @@ private:
         return {combo.rect.x, combo.rect.y + combo.rect.height, combo.rect.width, rows * rowHeight() + 2};
     }
 
-    int hit(int x, int y) const
-    {
-        for (int i = 0; i < count(); ++i)
-            if (takesFocus(at(i)) && at(i).rect.contains(x, y))
-                return i;
-        return -1;
-    }
-
-    void onButtonDown(int x, int y)
+    // A click closes a dropped list, on an entry choosing it.
+    bool mouseTaken(int x, int y) override
     {
         hideToolTip();
-        if (dropped_ >= 0) {
-            const DialogRectS list = droppedRect();
-            if (list.contains(x, y)) {
-                highlight_ = (y - list.y - 1) / rowHeight();
-                closeDropped(true);
-            } else {
-                closeDropped(false);
-            }
-            return;
+        if (dropped_ < 0)
+            return false;
+        const DialogRectS list = droppedRect();
+        if (list.contains(x, y)) {
+            highlight_ = (y - list.y - 1) / rowHeight();
+            closeDropped(true);
+        } else {
+            closeDropped(false);
         }
-        const int index = hit(x, y);
-        if (index < 0)
-            return;
-        setFocus(index);
+        return true;
+    }
+
+    // A drop-down list drops, an edit places its caret; buttons are held.
+    bool holdsOnPress(int index, int x, int) override
+    {
         ControlS& control = at(index);
         if (control.kind == KindE::ComboBox) {
             drop(index);
-        } else if (isEdit(control)) {
-            placeCaret(control, x);
-        } else {
-            capture_ = index;
-            setPressed(index);
+            return false;
         }
+        if (isEdit(control)) {
+            placeCaret(control, x);
+            return false;
+        }
+        return true;
     }
 
     void placeCaret(ControlS& edit, int x)
@@ -671,12 +549,8 @@ private:
         paint();
     }
 
-    void onMouseMove(int x, int y)
+    void mouseMoved(int x, int y) override
     {
-        if (capture_ >= 0) {
-            setPressed(at(capture_).rect.contains(x, y) ? capture_ : -1);
-            return;
-        }
         if (dropped_ >= 0) {
             const DialogRectS list = droppedRect();
             if (list.contains(x, y) && (y - list.y - 1) / rowHeight() != highlight_) {
@@ -686,23 +560,6 @@ private:
             return;
         }
         updateToolTip(x, y);
-    }
-
-    void onButtonUp(int x, int y)
-    {
-        const int captured = capture_;
-        capture_ = -1;
-        setPressed(-1);
-        if (captured >= 0 && at(captured).rect.contains(x, y))
-            click(captured);
-    }
-
-    void setPressed(int index)
-    {
-        if (index == pressed_)
-            return;
-        pressed_ = index;
-        paint();
     }
 
     // The tooltip of the control under the mouse, asked from the procedure
@@ -758,10 +615,10 @@ private:
             edit.scroll = caretX;
     }
 
-    void render(DialogCanvasC& canvas)
+    void render(DialogCanvasC& canvas) override
     {
         const DialogFontC& font = DialogFontC::shared();
-        canvas.fill({0, 0, width_, height_}, DialogColors::FACE);
+        canvas.fill({0, 0, width(), height()}, DialogColors::FACE);
         const int defaultButton = [this] {
             const int id = defaultId();
             for (int i = 0; i < count(); ++i)
@@ -775,8 +632,8 @@ private:
                 continue;
             ControlLookS look;
             look.enabled = enabled(control);
-            look.focused = i == focus_;
-            look.pressed = i == pressed_;
+            look.focused = i == focus();
+            look.pressed = i == pressed();
             look.checked = control.checked;
             look.defaultLook = i == defaultButton;
             const char* text = control.text.c_str();
@@ -816,44 +673,24 @@ private:
         }
         if (!tipText_.empty()) {
             DialogRectS rect = toolTipRect(tipX_, tipY_, tipText_.c_str(), font);
-            rect.x = std::max(0, std::min(rect.x, width_ - rect.width));
-            if (rect.y + rect.height > height_)
+            rect.x = std::max(0, std::min(rect.x, width() - rect.width));
+            if (rect.y + rect.height > height())
                 rect.y = std::max(0, tipY_ - 40 - rect.height / 2);
             paintToolTip(canvas, rect, tipText_.c_str(), font);
         }
-    }
-
-    void paint()
-    {
-        if (!window_ || !visible_)
-            return;
-        DialogCanvasC canvas(width_, height_);
-        render(canvas);
-        presentDialogCanvas(*window_, canvas);
     }
 
     const DialogTemplateS& templ_;
     TemplateDialogProcT procedure_;
     void* user_;
     bool modalChild_;
-    int width_;
-    int height_;
     std::vector<ControlS> controls_;
-    int focus_ = -1;
-    int pressed_ = -1;
-    int capture_ = -1;
     int dropped_ = -1;   // the drop-down list whose list is open
     int highlight_ = 0;  // its highlighted entry
     int tipControl_ = -1;
     std::string tipText_;
     int tipX_ = 0;
     int tipY_ = 0;
-    bool spaceDown_ = false;
-    bool shift_ = false;
-    bool ended_ = false;
-    int result_ = 0;
-    bool visible_ = false;
-    std::unique_ptr<GLWindowC> window_;
 };
 
 } // namespace

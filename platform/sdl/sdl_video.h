@@ -14,6 +14,10 @@
 // the event pump and the cursor hook. Video then runs until exit.
 bool startSdlVideo();
 
+// A failure to open a window or a context, in SDL's words: to the debug
+// output, and kept as glWindowFailure() for the message the viewer sees.
+void reportWindowFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Pulls SDL's pending events into the message queue.
 void pumpSdlEvents(void* user);
 

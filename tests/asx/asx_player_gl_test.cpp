@@ -199,6 +199,54 @@ TEST_F(AsxPlayerGL, OnlyTheBorderWithoutAUsableCamera)
     }
 }
 
+// A camera without a projection or a box without area leaves out only the
+// scene: the "Render" gizmo still clears (inside the box, so a box on a line
+// clears nothing) and still sets its state for the effects after it. Without
+// a camera there is nothing of either.
+TEST_F(AsxPlayerGL, WithoutAProjectionTheClearAndTheRenderStateStillHappen)
+{
+    struct CaseS {
+        const char* name;
+        int32_t camera;
+        float fieldOfView;
+        Vector2C size;
+        bool clearedInTheBox;
+        bool stateSet;
+    };
+    const CaseS cases[] = {
+        {"no field of view", 0, 0.0f, {128, 128}, true, true},
+        {"box without width", 0, 0.8f, {0, 128}, false, true},
+        {"box without area and no field of view", 0, 0.0f, {0, 0}, false, true},
+        {"no camera", 1, 0.8f, {128, 128}, false, false},
+    };
+    fillCubeScene(*scene_);
+    showScene();
+    setLighting(0);
+    setMode(ASX_MODE_MATERIAL);
+    setInt(*effect_, G::GIZMO_RENDER, RENDER_CLEAR_COLOR_BUFFER, 1);
+    setColor(*effect_, G::GIZMO_RENDER, RENDER_COLOR_VALUE, {1, 0, 0, 1});
+    setInt(*effect_, G::GIZMO_RENDER, RENDER_BLENDING, 1);
+    for (const CaseS& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->getCamera(0)->setFieldOfView(c.fieldOfView);
+        setInt(*effect_, G::GIZMO_ATTRIBUTES, ASX_ATTR_CAMERA, c.camera);
+        setVector2(*effect_, G::GIZMO_ATTRIBUTES, ASX_ATTR_SIZE, c.size);
+        beginFrame();
+        effect_->evalState(0, nullptr);
+        effect_->render(&devices_);
+        const bool blending = glIsEnabled(GL_BLEND);
+        pixels_ = readFramebufferRGBA(0, 0, WIDTH, HEIGHT, RowOrderE::BottomUp);
+        endFrame();
+        EXPECT_EQ(blending, c.stateSet);
+        if (c.clearedInTheBox) {
+            EXPECT_RGB(pixel(CX, CY), 255, 0, 0);
+        } else {
+            EXPECT_RGB(pixel(CX, CY), 0, 0, 0);
+        }
+        EXPECT_RGB(pixel(10, CY), 0, 0, 0); // outside the box
+    }
+}
+
 // More lights than OpenGL numbers: the first ones light the scene, the rest
 // are left out without an OpenGL error.
 TEST_F(AsxPlayerGL, LightsBeyondTheImplementationsAreLeftOut)

@@ -200,3 +200,69 @@ TEST(AsxLines, EndsAtEveryOffset)
 }
 
 } // namespace
+
+namespace {
+
+struct ReadS {
+    std::vector<std::string> lines;
+    std::vector<int64_t> numbers;
+    int64_t openBlocks = 0;
+};
+
+ReadS readAll(AsxLineReaderC& reader)
+{
+    ReadS read;
+    while (reader.readLine()) {
+        read.lines.emplace_back(reader.line());
+        read.numbers.push_back(reader.lineNumber());
+    }
+    read.openBlocks = reader.openBlocks();
+    return read;
+}
+
+// A file is read through a window that moves along it; every line, cut
+// wherever the window ends, reads as from the whole text in memory.
+TEST(AsxLines, WindowReadsAsTheWholeText)
+{
+    std::string mixed = "\xEF\xBB\xBF*3DSMAX_ASCIIEXPORT 200\r\n";
+    for (int i = 0; i < 400; ++i) {
+        mixed += "*LINE ";
+        mixed += std::to_string(i);
+        mixed += i % 3 == 0 ? " {" : "";
+        mixed += i % 5 == 0 ? "\r\n" : i % 7 ? "\n" : "\r";
+        if (i % 37 == 0) {
+            mixed.append(1500, 'x');
+            mixed += '\n';
+        }
+        if (i % 41 == 0) {
+            mixed.append("a\0b\0c", 5);
+            mixed += "\r\n";
+        }
+    }
+    std::string ends(5000, '\r');
+    ends.append(5000, '\n');
+    const std::string texts[] = {mixed, std::string(9000, '{'), ends, ""};
+    for (const std::string& text : texts) {
+        AsxLineReaderC whole(textOf(text));
+        const ReadS expected = readAll(whole);
+        for (size_t window : {size_t{1}, size_t{2001}, size_t{2500}, size_t{4096}}) {
+            SCOPED_TRACE(window);
+            size_t at = 0;
+            // A source that gives a few bytes at a time, as a pipe would.
+            AsxLineReaderC windowed(
+                [&](char* into, size_t most) {
+                    const size_t given = std::min({most, text.size() - at, size_t{777}});
+                    std::copy_n(text.data() + at, given, into);
+                    at += given;
+                    return given;
+                },
+                text.size(), window);
+            const ReadS read = readAll(windowed);
+            EXPECT_EQ(read.lines, expected.lines);
+            EXPECT_EQ(read.numbers, expected.numbers);
+            EXPECT_EQ(read.openBlocks, expected.openBlocks);
+        }
+    }
+}
+
+} // namespace

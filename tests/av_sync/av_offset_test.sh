@@ -8,8 +8,10 @@
 # drawn late now and then moves a mean of eight clicks by a few
 # milliseconds: it checks medians. --strict checks the goal itself on the
 # means and the worst click (|mean| <= 5 ms, worst <= 16.7 ms), for a
-# machine that is otherwise idle.
-# Usage: av_offset_test.sh AV_OFFSET_PY BUILD_DIR [--strict]
+# machine that is otherwise idle. --smoke plays once and checks only that
+# every click met its flash: for the sanitizer build, whose checks are of
+# memory and whose slower frames say nothing of the clock.
+# Usage: av_offset_test.sh AV_OFFSET_PY BUILD_DIR [--strict|--smoke]
 set -euo pipefail
 script=$1 build=$2 strict=${3:-}
 
@@ -55,6 +57,13 @@ attempt() {
     fi
   done
 }
+
+if [[ $strict == --smoke ]]; then
+  failed=0
+  measure --audio pulse
+  check "every click matched" "$(field "$output" clicks) >= 7"
+  exit $failed
+fi
 
 # A run starved of the processor by other jobs shows late frames, not a
 # wrong clock: a failure is measured once more before it counts.

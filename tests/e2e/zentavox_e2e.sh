@@ -198,6 +198,33 @@ demo_to_the_end)
   expect_exit 0
   grep -q 'Device Destroy' "$err" || fail "the device was not torn down"
   ;;
+windowed_no_gl_driver)
+  # No GL driver to load: the X error that Xlib would end the program with
+  # (exit 1) becomes the reason beside the error box, and the code is 255.
+  LIBGL_DRIVERS_PATH=$work/no-drivers run --windowed --document "$short"
+  expect_exit 255
+  grep -q 'Could not initialise graphics device (init windowed).' "$err" || fail "no error box"
+  grep -q '^graphics device: .*X error' "$err" || fail "the X error is not given as the cause"
+  ;;
+windowed_leak_check)
+  # The leak checker at the end of a windowed run: the X and GL drivers stay
+  # mapped until exit, so what they hold until then is named, and suppressed
+  # by tests/lsan.supp, instead of reported from an unknown module. The plain
+  # build borrows the compiler's leak checker; a sanitizer build has its own.
+  suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp
+  if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    checker=(env "ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=1" "LSAN_OPTIONS=suppressions=$suppressions")
+  else
+    runtime=$(ldconfig -p | sed -n 's/.*liblsan\.so\.0 .*=> //p' | head -n 1)
+    [[ -n $runtime ]] || { echo "no leak checker runtime (liblsan.so.0) on this machine"; exit 77; }
+    checker=(env "LD_PRELOAD=$runtime" "LSAN_OPTIONS=suppressions=$suppressions:exitcode=23")
+  fi
+  "${checker[@]}" "$zentavox" --windowed --document "$short" >"$out" 2>"$err" &
+  pid=$!
+  finish 60
+  [[ $rc != 23 ]] || fail "the leak checker reported leaks"
+  expect_exit 0
+  ;;
 broken_document)
   printf 'not a demo document' >"$work/broken.zvx"
   head -c 40 "$long" >"$work/truncated.zvx"
@@ -311,6 +338,15 @@ playback_watch)
   printf 'half a document' >"$watched"
   await_line 'reloading .*watched.zvx failed; the previous document plays on' 30
   kill -0 "$pid" 2>/dev/null || fail "a broken document ended playback"
+  # A folder or a FIFO in its place is refused without being read (a FIFO
+  # must not stop playback waiting for a writer).
+  for odd in folder fifo; do
+    rm -f "$watched"
+    if [[ $odd == folder ]]; then mkdir "$watched"; else mkfifo "$watched"; fi
+    await_line 'watched.zvx: is not a regular file' 30 "$([[ $odd == folder ]] && echo 1 || echo 2)"
+    kill -0 "$pid" 2>/dev/null || fail "a $odd in place of the document ended playback"
+    rm -rf "$watched"
+  done
   cp "$long" "$watched.new" && mv "$watched.new" "$watched"
   await_line '^playback: reloaded the document' 30
   xdotool key --window "$w" Escape

@@ -214,7 +214,10 @@ TEST_F(XImageFrame, QuadHasThePicturesOwnSizeNotTheTexturesAndFramesTheBox)
     EXPECT_EQ(effect_->getBBox(), (BBox2C{{-5, -3}, {15, 23}}));
 }
 
-TEST_F(XImageFrame, BoxWithoutAreaKeepsThePlainProjectionAndClearsNothing)
+// A box on a line scissors the clear away; a box without any point (no
+// copies) cannot be scissored to, so the clear reaches the scissor box in
+// force, here the whole frame.
+TEST_F(XImageFrame, BoxWithoutAreaKeepsThePlainProjectionAndClearsOnlyWithoutCopies)
 {
     // The "Render" gizmo clears the colour buffer red inside the box.
     setInt(*effect_, Z::GIZMO_RENDER, RENDER_CLEAR_COLOR_BUFFER, 1);
@@ -225,10 +228,11 @@ TEST_F(XImageFrame, BoxWithoutAreaKeepsThePlainProjectionAndClearsNothing)
         const char* name;
         Vector2C scale;
         int32_t moveFrames;
+        std::vector<int> cleared;
     } cases[] = {
-        {"zero width", {0, 1}, 2},
-        {"zero height", {1, 0}, 2},
-        {"no copies", {1, 1}, 0},
+        {"zero width", {0, 1}, 2, BLACK},
+        {"zero height", {1, 0}, 2, BLACK},
+        {"no copies", {1, 1}, 0, {255, 0, 0}},
     };
     setInt(*effect_, Z::GIZMO_BLUR, BLUR_ENABLED, 1);
     setBlur(BlurGizmoC::MOVE_X_BLOCK, BLUR_SWITCH, 1);
@@ -252,7 +256,7 @@ TEST_F(XImageFrame, BoxWithoutAreaKeepsThePlainProjectionAndClearsNothing)
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(projection[i], plain[i], 1e-6) << "element " << i;
         for (PointS p : std::vector<PointS>{{128, 64}, {0, 0}, {255, 127}})
-            EXPECT_EQ(pixel(p.x, p.y), BLACK) << "at " << p.x << "," << p.y;
+            EXPECT_EQ(pixel(p.x, p.y), c.cleared) << "at " << p.x << "," << p.y;
     }
 }
 

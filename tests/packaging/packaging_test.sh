@@ -189,18 +189,21 @@ check_deb() {
     >"$work/modes"
   [[ ! -s "$work/modes" ]] || { cat "$work/modes" >&2; fail "entries with unexpected modes"; }
   dpkg-deb -x "$deb" "$work/root"
-  local program soname package
+  local program
   for program in zentavox corvalux; do
     file "$work/root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
     "$work/root/usr/bin/$program" --help >/dev/null || fail "the packaged $program does not run"
-    # Whatever the programs come to link (a sound library, say), the
-    # package depends on the package that holds it.
-    for soname in $(objdump -p "$work/root/usr/bin/$program" | awk '$1 == "NEEDED" { print $2 }'); do
-      package=$(library_package "$soname")
-      [[ -n "$package" ]] || fail "no installed package holds $soname, which $program links"
-      grep -qxF "$package" <<<"$depends" || fail "$program links $soname of $package, which Depends lacks"
-    done
   done
+  # Whatever the programs come to link (a sound library, say), the package
+  # depends on the package that holds it.
+  local soname package
+  objdump -p "$work/root/usr/bin/zentavox" "$work/root/usr/bin/corvalux" | awk '$1 == "NEEDED" { print $2 }' |
+    sort -u >"$work/sonames"
+  library_packages "$work/sonames" >"$work/library_packages"
+  while read -r soname package; do
+    [[ -n "$package" ]] || fail "no installed package holds $soname, which the programs link"
+    grep -qxF "$package" <<<"$depends" || fail "the programs link $soname of $package, which Depends lacks"
+  done <"$work/library_packages"
 
   [[ "$(dpkg-deb -f "$deb" Maintainer)" =~ ^[^\<\>]+\ \<[^@\ ]+@[^@\ ]+\>$ ]] ||
     fail "Maintainer is not \"Name <address>\": $(dpkg-deb -f "$deb" Maintainer)"
@@ -211,18 +214,22 @@ check_deb() {
     fail "the changelog's first entry is not for version $version"
 }
 
-# The package that holds a shared library, found by its soname; the library
-# may be registered under /lib or /usr/lib.
-library_package() {
-  local path candidate
-  for path in $(ldconfig -p | awk -v name="$1" '$1 == name { print $NF }'); do
-    for candidate in "$path" "${path#/usr}" "/usr$path"; do
-      if dpkg -S "$candidate" >/dev/null 2>&1; then
-        dpkg -S "$candidate" | head -n 1 | sed 's/:.*//'
-        return
-      fi
+# "SONAME PACKAGE" for each soname of a file: the package that holds the
+# library, which may be registered under /lib or /usr/lib. One query of
+# dpkg's database for all of them: each one takes seconds.
+library_packages() {
+  local sonames=$1 soname path candidates=()
+  while read -r soname; do
+    for path in $(ldconfig -p | awk -v name="$soname" '$1 == name { print $NF }'); do
+      candidates+=("$path" "${path#/usr}" "/usr$path")
     done
-  done
+  done <"$sonames"
+  local owners
+  owners=$(dpkg -S "${candidates[@]}" 2>/dev/null | sed 's/^\([^:]*\)\(:[^:]*\)\?: /\1 /')
+  while read -r soname; do
+    awk -v name="$soname" '{ n = split($2, parts, "/") } parts[n] == name { print name, $1; found = 1; exit }
+                           END { if (!found) print name }' <<<"$owners"
+  done <"$sonames"
 }
 
 # What a completion function offers on a command line whose last word is

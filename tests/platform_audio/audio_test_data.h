@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
-inline std::string audioTestPath(const std::string& name) { return ZX_TEST_DATA_DIR "/audio/" + name; }
+// Appended, not added: GCC 12 warns falsely about the operator+ here.
+inline std::string audioTestPath(const std::string& name)
+{
+    std::string path(ZX_TEST_DATA_DIR "/audio/");
+    return path.append(name);
+}
 
 // The test music of tests/data/audio, as an exactly sized heap block so that
 // the address sanitizer catches any read past its end.

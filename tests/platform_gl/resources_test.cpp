@@ -14,7 +14,10 @@ namespace {
 
 std::vector<unsigned char> fileBytes(const std::string& name)
 {
-    std::ifstream file(std::string(ZX_PLATFORM_GL_DATA_DIR) + "/" + name, std::ios::binary);
+    // Appended, not a chain of +: GCC 12 warns falsely about the chain.
+    std::string path(ZX_PLATFORM_GL_DATA_DIR "/");
+    path.append(name);
+    std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

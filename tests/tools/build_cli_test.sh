@@ -220,6 +220,34 @@ JSON
     expect_stderr "/layers/0/name: the character U+0395 cannot be stored"
     [[ $(cat "$work/kept.zvx") == "kept" ]] || fail "the existing document was touched"
     ;;
+  control_characters)
+    # A NUL would end the stored text: refused with its path. Other control
+    # characters are stored as given and printed escaped, never raw.
+    cat >"$work/project.json" <<'JSON'
+{"layers": [{"name": "cut\u0000here", "effects": []}]}
+JSON
+    run build "$work/project.json" -o "$work/nul.zvx"
+    expect_status 1
+    expect_stderr "/layers/0/name: the character U+0000 cannot be stored"
+    [[ ! -e "$work/nul.zvx" ]] || fail "a document was written"
+    cat >"$work/project.json" <<'JSON'
+{"layers": [{"name": "red \u001b[31m bell \u0007 osc \u009d end", "effects": []}]}
+JSON
+    run build "$work/project.json" -o "$work/built.zvx"
+    expect_status 0
+    for command in dump chunks; do
+      run $command "$work/built.zvx"
+      expect_status 0
+      expect_stdout 'red \x1b[31m bell \x07 osc \u009d end'
+      if LC_ALL=C grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$work/out"; then fail "$command printed a raw control character"; fi
+    done
+    run dump --json "$work/built.zvx"
+    python3 - "$work/out" <<'PY' || fail "the JSON does not hold the name as stored"
+import json, sys
+doc = json.load(open(sys.argv[1]))
+assert doc["composition"]["layers"][0]["name"] == "red \x1b[31m bell \x07 osc \x9d end", doc["composition"]["layers"][0]
+PY
+    ;;
   render)
     write_picture "$work/half.png"
     # A red quad on the left, a picture whose magenta half is see-through on

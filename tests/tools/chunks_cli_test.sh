@@ -96,6 +96,27 @@ fields_past_end)
   expect_status 5
   expect_stderr "byte offset 38: its fields run past its end"
   ;;
+skipped_chunk_is_a_leaf)
+  # A Z-Uvizi's "Render" gizmo (slot 2, chunk 0x4000) holding a chunk 0x202E
+  # of version 1, which the gizmo's load skips (its chunks are of version 2
+  # and have other ids). Its bytes look like a nested chunk of size 5, which
+  # would be malformed if the tool descended into it.
+  python3 - "$work/file" <<'PY'
+import struct, sys
+def chunk(ident, version, body=b""):
+    return struct.pack("<III", ident, version, 12 + len(body)) + body
+name = b"Z-Uvizi"
+skipped = chunk(0x202E, 1, struct.pack("<III", 0x1000, 1, 5))
+effect = struct.pack("<II", 0x18DA039D, 0xA74B471F) + struct.pack("<H", len(name)) + name + chunk(0x4000, 1, skipped)
+layer = chunk(0x2000, 1, effect)
+open(sys.argv[1], "wb").write(b"ZORVI|CORVALUX" + chunk(0x2000, 0x10000, chunk(0x2000, 1, layer)))
+PY
+  run_chunks "$work/file"
+  expect_status 0
+  grep -q '^      0x4000 version 0x1 size 36 offset ' "$work/out" || fail "the Render gizmo is not shown"
+  grep -q '^        0x202E version 0x1 size 24 offset [0-9]* data 00 10 00 00 01 00 00 00 05 00 00 00' "$work/out" ||
+    fail "the skipped chunk is not shown as data"
+  ;;
 missing_file)
   run_chunks "$work/no-such-file.zvx"
   expect_status 3

@@ -89,9 +89,12 @@ PY
 }
 
 # Prints the box "left top right bottom" of the pixels that differ from the
-# picture's corner (the background), or "none", then the picture's size.
+# picture's corner (the background), or "none", then the picture's size;
+# with "colour" as second argument, the mean red, green and blue of those
+# pixels instead, with "all" the box, the mean colour and the number of
+# colours among them.
 drawn_box() {
-  python3 - "$1" <<'PY'
+  python3 - "$1" "${2:-box}" <<'PY'
 import struct, sys, zlib
 data = open(sys.argv[1], "rb").read()
 pos, idat = 8, b""
@@ -116,13 +119,22 @@ for y in range(height):
     rows.append(line)
     previous = line
 background = bytes(rows[0][0:4])
-xs, ys = [], []
+xs, ys, sums, colours = [], [], [0, 0, 0], set()
 for y, line in enumerate(rows):
     for x in range(width):
         if bytes(line[x * 4:x * 4 + 4]) != background:
             xs.append(x)
             ys.append(y)
-print("%d %d %d %d %d %d" % (min(xs), min(ys), max(xs), max(ys), width, height) if xs else "none")
+            colours.add(bytes(line[x * 4:x * 4 + 3]))
+            for k in range(3):
+                sums[k] += line[x * 4 + k]
+if sys.argv[2] == "all":
+    print("%d %d %d %d %d %d %d %d %d %d" % ((min(xs), min(ys), max(xs), max(ys), width, height) +
+                                         tuple(s // len(xs) for s in sums) + (len(colours),)) if xs else "none")
+elif sys.argv[2] == "colour":
+    print("%d %d %d" % tuple(s // len(xs) for s in sums) if xs else "none")
+else:
+    print("%d %d %d %d %d %d" % (min(xs), min(ys), max(xs), max(ys), width, height) if xs else "none")
 PY
 }
 
@@ -183,14 +195,15 @@ PY
     expect_stdout "3 meshes, 0 cameras, 3 materials, 0 lights"
     expect_stdout "nodes (3):"
     expect_stdout 'mesh "Quader01": 8 vertices, 12 faces'
-    expect_stdout "warnings (0):"
+    expect_stdout "warnings (0)"
     run import-scene "$scenes/TargetCameraAnim.ase"
     expect_status 0
     expect_stdout "cameras (1):"
     expect_stdout "keys: position"
     ;;
   json_as_dump)
-    # The "scene" is what a build stores and `dump --json` shows.
+    # The "scene" is what a build stores and `dump --json` shows, but for
+    # the material colours, which the stored form keeps as bytes.
     cp "$scenes/ThreeCubesGreen.ASE" "$work/cubes.ase"
     printf '{"files": [{"path": "cubes.ase"}]}' >"$work/project.json"
     run build "$work/project.json" -o "$work/cubes.zvx"
@@ -206,7 +219,13 @@ out = json.load(open(sys.argv[1]))
 dump = json.load(open(sys.argv[2]))
 assert list(out) == ["path", "warnings", "scene"], list(out)
 assert out["path"] == sys.argv[3] and out["warnings"] == []
-assert out["scene"] == dump["files"][0]["scene"]
+stored = dump["files"][0]["scene"]
+for read, kept in zip(out["scene"]["materials"], stored["materials"]):
+    for colour in ("ambient", "diffuse", "specular"):
+        assert all(abs(a - b) < 1 / 255 for a, b in zip(read[colour], kept[colour])), (read[colour], kept[colour])
+        read[colour] = kept[colour]
+assert out["scene"]["materials"][0]["diffuse"] != [1, 1, 1, 1]
+assert out["scene"] == stored
 PY
     ;;
   at)
@@ -258,6 +277,123 @@ PY
     expect_stderr "cannot open"
     run import-scene "$work"
     expect_status 3
+    ;;
+  other_exporters)
+    # Exports of other tools draw what they hold, in their materials' colours,
+    # lit from the camera: by default (as "Material") and as wires.
+    fixtures=$scenes/fixtures
+    check_picture() { # FILE OPTIONS... : the mesh shows, not as a flat silhouette
+      run import-scene "$fixtures/$1" --render "$work/p.png" --size 160x120 "${@:2}"
+      expect_status 0
+      read -r left top right bottom width height r g b shades <<<"$(drawn_box "$work/p.png" all)"
+      [[ -n $shades ]] || fail "$*: nothing drawn"
+      (( right - left > width / 8 && bottom - top > height / 8 )) || fail "$*: only ($left $top $right $bottom) drawn"
+    }
+    for file in converter_without_scale.ase unclosed_material_list.ase static_colours.ase; do
+      check_picture "$file"
+      (( shades > 2 )) || fail "$file: a flat silhouette, no shading"
+      case $file in
+        static_colours.ase) (( r > 2 * g && r > 2 * b )) || fail "the red box is $r $g $b" ;;
+        converter_without_scale.ase) (( b > r && b > g )) || fail "the blue crate is $r $g $b" ;;
+        unclosed_material_list.ase) (( r > b && g > b )) || fail "the yellow spoon is $r $g $b" ;;
+      esac
+      cp "$work/p.png" "$work/default.png"
+      run import-scene "$fixtures/$file" --render "$work/p.png" --size 160x120 --mode Material
+      cmp -s "$work/p.png" "$work/default.png" || fail "$file: the default is not \"Material\""
+      check_picture "$file" --mode "Wireframe (colored)"
+    done
+    # The list that never closed is said, with its line, and the file's end.
+    run import-scene --json "$fixtures/unclosed_material_list.ase"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "the warnings are not the unclosed list's"
+import json, sys
+out = json.load(open(sys.argv[1]))
+assert out["warnings"] == [
+    'line 24: "*GEOMOBJECT" inside the material list, whose open blocks never closed: they end here',
+    "the file ends inside 1 blocks that were never closed"], out["warnings"]
+assert [n["name"] for n in out["scene"]["nodes"]] == ["Spoon"]
+assert out["scene"]["materials"][0]["diffuse"] == [0.899999976, 0.800000012, 0.100000001, 1], out["scene"]["materials"]
+PY
+    ;;
+  warnings)
+    # Every text the import shows, in order: the custom attributes' message
+    # box, a picture not found, the parser's own; on standard error without
+    # --json.
+    cat >"$work/attributes.ase" <<'ASE'
+*3DSMAX_ASCIIEXPORT	200
+*MATERIAL_LIST {
+	*MATERIAL_COUNT 1
+	*MATERIAL 0 {
+		*MAP_DIFFUSE {
+			*BITMAP "gone.png"
+		}
+	}
+*GEOMOBJECT {
+	*NODE_NAME "Box"
+	*CUSTOM_ATTRIBUTES {
+		*CA_NAME "speed" {
+			*CA_VALUE 2
+		}
+	}
+}
+ASE
+    run import-scene --json "$work/attributes.ase"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "the warnings are not all there, in order"
+import json, sys
+warnings = json.load(open(sys.argv[1]))["warnings"]
+assert len(warnings) == 4, warnings
+assert warnings[0] == "NO texture HANDLE!!! (gone.png)", warnings
+assert warnings[1].startswith('line 9: "*GEOMOBJECT" inside the material list'), warnings
+assert warnings[2].startswith("Varovani: Aby mohly byt spravne nacteny Custom Attributes"), warnings
+assert warnings[3] == "the file ends inside 1 blocks that were never closed", warnings
+PY
+    [[ -s $work/err ]] && fail "with --json, standard error holds warnings"
+    run import-scene "$work/attributes.ase"
+    expect_status 0
+    expect_stdout "warnings (4)"
+    expect_stderr "warning: NO texture HANDLE!!! (gone.png)"
+    expect_stderr "warning: Varovani: Aby mohly"
+    [[ $(grep -c "warning: " "$work/err") -eq 4 ]] || fail "not the four warnings on standard error"
+    ;;
+  not_a_scene)
+    # A picture, an empty file and a text of another kind import as empty
+    # scenes, with a warning that says why; a build goes on with it.
+    head -c 3000 /dev/urandom >"$work/noise.ase"
+    printf '\x89PNG\r\n\x1a\n' | cat - "$work/noise.ase" >"$work/picture.ase"
+    : >"$work/empty.ase"
+    printf 'hello {\n}\n' >"$work/other.ase"
+    for file in picture empty other; do
+      run import-scene --json "$work/$file.ase"
+      expect_status 0
+      python3 - "$work/out" "$file" <<'PY' || fail "$file: no warning that it holds no scene"
+import json, sys
+out = json.load(open(sys.argv[1]))
+expected = {"empty": "the file is empty: there is no scene in it"}.get(
+    sys.argv[2], 'nothing in the file is scene text (no line such as "*3DSMAX_ASCIIEXPORT", "*GEOMOBJECT" or '
+                 '"*MATERIAL_LIST"): is it a scene file?')
+assert out["warnings"] == [expected], out["warnings"]
+assert out["scene"]["nodes"] == []
+PY
+    done
+    run import-scene "$work/picture.ase"
+    expect_status 0
+    expect_stderr "warning: nothing in the file is scene text"
+    printf '{"files": [{"path": "picture.ase"}]}' >"$work/project.json"
+    run build "$work/project.json" -o "$work/picture.zvx"
+    expect_status 0
+    expect_stderr "/files/0/path: warning: the scene file: nothing in the file is scene text"
+    ;;
+  nesting)
+    # Braces nested past any scene end the reading at once, with a message.
+    python3 -c "import sys; sys.stdout.write('{' * 20000000)" >"$work/braces.ase"
+    run import-scene --json "$work/braces.ase"
+    expect_status 0
+    python3 - "$work/out" <<'PY' || fail "absurd nesting is not reported"
+import json, sys
+warnings = json.load(open(sys.argv[1]))["warnings"]
+assert warnings == ["line 1: blocks nested more than 1000 deep; the rest of the file is not read"], warnings
+PY
     ;;
   help)
     run import-scene --help

@@ -1,14 +1,13 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "chunk/chunk_status.h"
 #include "chunk/chunk_writer.h"
 #include "document/document.h"
 #include "platform/atomic_file.h"
+#include "platform/file_reader.h"
 #include "player/exit_codes.h"
 #include "player/builtin_classes.h"
 #include "plugin/class_registry.h"
@@ -26,12 +25,13 @@ int runBuild(const CommonOptionsS& common, const BuildOptionsS& options)
 {
     const std::string& projectPath = options.project;
     const std::string& outputPath = options.output;
-    std::ifstream file(projectPath, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "corvalux build: cannot open '%s'\n", projectPath.c_str());
+    FileBytesC file;
+    std::string fileError;
+    if (readWholeFile(projectPath, file, fileError) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux build: cannot open %s\n", fileError.c_str());
         return EXIT_CANNOT_OPEN;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text(file.data(), file.size());
 
     ProjectDiagnosticsC diagnostics;
     ProjectJsonT project;
@@ -66,8 +66,15 @@ int runBuild(const CommonOptionsS& common, const BuildOptionsS& options)
     MemoryChunkWriterC writer;
     writer.openMemory(DOCUMENT_MAGIC, DOCUMENT_MAGIC_LENGTH);
     saveDocument(writer, document, &devices);
-    if (writer.close() != CHUNK_OK || !writeFileAtomically(outputPath, writer.data())) {
-        std::fprintf(stderr, "corvalux build: cannot write '%s'\n", outputPath.c_str());
+    if (writer.close() != CHUNK_OK) {
+        std::fprintf(stderr, "corvalux build: cannot write '%s': the document could not be put together\n",
+                     outputPath.c_str());
+        return EXIT_FAILED;
+    }
+    // Written whole or not at all: a failed build never leaves part of a
+    // document behind.
+    if (!writeFileAtomically(outputPath, writer.data(), &fileError)) {
+        std::fprintf(stderr, "corvalux build: cannot write %s\n", fileError.c_str());
         return EXIT_FAILED;
     }
     return EXIT_OK;

@@ -1,5 +1,13 @@
 #include "tools/corvalux/chunk_layout.h"
 
+#include <vector>
+
+#include "composition/effect.h"
+#include "composition/table_gizmo.h"
+#include "player/builtin_classes.h"
+#include "plugin/class_registry.h"
+#include "plugin/root_object.h"
+
 namespace {
 
 constexpr uint32_t TOP_LEVEL_VERSION = 0x10000;
@@ -32,7 +40,32 @@ const EffectGizmosS* effectGizmos(const ClassIdC& effect)
 
 ChunkLayoutS containerOf(ChunkLevelE children, ChunkFieldsE fields = ChunkFieldsE::None)
 {
-    return {fields, children, false};
+    return {fields, children, false, -1};
+}
+
+// The table gizmo of a built-in effect's slot, as the class itself makes it:
+// which chunks its load reads is the class's own knowledge, not the tool's.
+const TableGizmoC* builtInTableGizmo(const ClassIdC& effectClass, int slot)
+{
+    struct EffectS {
+        ClassIdC id;
+        Owned<RootObjectC> object;
+    };
+    static const std::vector<EffectS> effects = [] {
+        ClassRegistryC registry;
+        registerBuiltInClasses(registry);
+        std::vector<EffectS> made;
+        for (const EffectGizmosS& entry : EFFECT_GIZMOS)
+            made.push_back({entry.effect, adopt(registry.createByClass(entry.effect))});
+        return made;
+    }();
+    for (const EffectS& effect : effects) {
+        if (effect.id != effectClass)
+            continue;
+        const auto* owner = dynamic_cast<const EffectC*>(effect.object.get());
+        return owner ? dynamic_cast<const TableGizmoC*>(owner->getGizmo(slot)) : nullptr;
+    }
+    return nullptr;
 }
 
 ChunkLayoutS effectChunk(const ChunkContextS& parent, uint32_t id, uint32_t version)
@@ -47,7 +80,9 @@ ChunkLayoutS effectChunk(const ChunkContextS& parent, uint32_t id, uint32_t vers
     const uint32_t index = (id - FIRST_CHILD) / GIZMO_STEP;
     if (index >= static_cast<uint32_t>(gizmos->count))
         return {};
-    return containerOf(gizmos->table[index] ? ChunkLevelE::TableGizmo : ChunkLevelE::Gizmo);
+    ChunkLayoutS layout = containerOf(gizmos->table[index] ? ChunkLevelE::TableGizmo : ChunkLevelE::Gizmo);
+    layout.gizmoSlot = static_cast<int>(index);
+    return layout;
 }
 
 } // namespace
@@ -60,7 +95,7 @@ ChunkLayoutS chunkLayout(const ChunkContextS& parent, uint32_t id, uint32_t vers
             return {};
         switch (id) {
         case 0x1000:
-        case 0x5000: return {ChunkFieldsE::ClassAndName, ChunkLevelE::Leaf, true};
+        case 0x5000: return {ChunkFieldsE::ClassAndName, ChunkLevelE::Leaf, true, -1};
         case 0x2000: return containerOf(ChunkLevelE::Composition);
         case 0x6000: return containerOf(ChunkLevelE::ToolState);
         default: return {};
@@ -73,18 +108,24 @@ ChunkLayoutS chunkLayout(const ChunkContextS& parent, uint32_t id, uint32_t vers
         if (id == FIELDS)
             return containerOf(ChunkLevelE::TimeSegment, ChunkFieldsE::NameAndFlags);
         if (id == FIRST_CHILD)
-            return {ChunkFieldsE::ClassAndName, ChunkLevelE::Leaf, true};
+            return {ChunkFieldsE::ClassAndName, ChunkLevelE::Leaf, true, -1};
         return {};
     case ChunkLevelE::Effect:
         return effectChunk(parent, id, version);
     case ChunkLevelE::Gizmo:
         if (id == FIELDS)
-            return {ChunkFieldsE::NameAndFlags, ChunkLevelE::Leaf, false};
+            return {ChunkFieldsE::NameAndFlags, ChunkLevelE::Leaf, false, -1};
         return id >= FIRST_CHILD ? containerOf(ChunkLevelE::Parameter, ChunkFieldsE::Kind) : ChunkLayoutS{};
-    case ChunkLevelE::TableGizmo:
+    case ChunkLevelE::TableGizmo: {
+        // A chunk the gizmo's load skips (another version, an id it does not
+        // know) is data nobody reads: a leaf, whatever it looks like.
+        const TableGizmoC* gizmo = builtInTableGizmo(parent.effectClass, parent.gizmoSlot);
+        if (gizmo && !gizmo->readsChunk(id, version))
+            return {};
         if (id == FIELDS)
-            return {ChunkFieldsE::NameAndFlags, ChunkLevelE::Leaf, false};
+            return {ChunkFieldsE::NameAndFlags, ChunkLevelE::Leaf, false, -1};
         return containerOf(ChunkLevelE::Parameter);
+    }
     case ChunkLevelE::Parameter:
         // Text and file parameters store no controller: their base chunk
         // simply ends after the two fields.

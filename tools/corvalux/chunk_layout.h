@@ -52,12 +52,15 @@ struct ChunkLayoutS {
     // The children depend on the class that the fields name (an imported
     // file's importer, a layer's effect): see levelOfClass.
     bool childrenByClass = false;
+    // For a gizmo of an effect: its slot, which decides what its load reads.
+    int gizmoSlot = -1;
 };
 
 // A level and, for an effect, the class that decides its gizmos' layouts.
 struct ChunkContextS {
     ChunkLevelE level = ChunkLevelE::Document;
     ClassIdC effectClass;
+    int gizmoSlot = -1;
 };
 
 ChunkLayoutS chunkLayout(const ChunkContextS& parent, uint32_t id, uint32_t version);

@@ -1,14 +1,13 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "chunk/chunk_endian.h"
 #include "chunk/chunk_reader.h"
 #include "chunk/document_text.h"
+#include "platform/file_reader.h"
 #include "player/exit_codes.h"
 #include "plugin/class_id.h"
 #include "tools/corvalux/chunk_layout.h"
@@ -22,29 +21,10 @@ static_assert(int{CHUNK_OK} == int{EXIT_OK} && int{CHUNK_NOT_OPEN} == int{EXIT_C
 
 constexpr size_t SHOWN_BYTES = 16;
 
-// A stored name for the terminal: UTF-8, quoted.
+// A stored name for the terminal: UTF-8, quoted, control characters escaped.
 std::string quotedName(const std::string& name)
 {
-    return "\"" + documentTextToUtf8(name) + "\"";
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    uint8_t block[1 << 16];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed)
-        error = std::strerror(readErrno);
-    return !failed;
+    return "\"" + documentTextForTerminal(name) + "\"";
 }
 
 struct FieldsS {
@@ -184,7 +164,7 @@ int printTree(MemoryChunkReaderC& reader, const std::vector<uint8_t>& bytes)
             }
             const ChunkContextS children = layout.childrenByClass
                                                ? levelOfClass(parent, fields.classId)
-                                               : ChunkContextS{layout.children, parent.effectClass};
+                                               : ChunkContextS{layout.children, parent.effectClass, layout.gizmoSlot};
             const bool container = children.level != ChunkLevelE::Leaf;
             printChunkLine(reader, bytes, offset, fields, container);
             if (container)
@@ -211,8 +191,8 @@ int runChunks(const ChunksOptionsS& options)
     const std::string& path = options.path;
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!readWholeFile(path, bytes, error)) {
-        std::fprintf(stderr, "corvalux chunks: cannot open '%s': %s\n", path.c_str(), error.c_str());
+    if (readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux chunks: cannot open %s\n", error.c_str());
         return CHUNK_NOT_OPEN;
     }
     MemoryChunkReaderC reader(nullptr);

@@ -50,7 +50,7 @@ struct ImportSceneOptionsS {
     std::optional<int32_t> tick;
     std::string render;
     std::string size = "640x480";
-    std::string mode = "Wireframe (colored)";
+    std::string mode = "Material";
 };
 
 struct RenderOptionsS {

@@ -341,3 +341,9 @@ Json importedSceneJson(const DocumentC& document, const AsxSceneC& scene)
     const DocumentJsonC builder(document);
     return sceneJson(scene, builder.sceneContext());
 }
+
+void writeImportedSceneJson(JsonWriterC& out, const DocumentC& document, const AsxSceneC& scene)
+{
+    const DocumentJsonC builder(document);
+    writeSceneJson(out, scene, builder.sceneContext());
+}

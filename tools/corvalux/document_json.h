@@ -9,6 +9,7 @@
 
 class AsxSceneC;
 class DeviceContextC;
+class JsonWriterC;
 
 // Describes a loaded document as one JSON object (the `corvalux dump --json`
 // format). With `tick`, layers and effects also say whether they are active
@@ -20,3 +21,5 @@ nlohmann::ordered_json documentToJson(const DocumentC& document, const DeviceCon
 // into `document`'s file list (files it refers to are given by their index
 // in that list).
 nlohmann::ordered_json importedSceneJson(const DocumentC& document, const AsxSceneC& scene);
+// The same, written as it goes.
+void writeImportedSceneJson(JsonWriterC& out, const DocumentC& document, const AsxSceneC& scene);

@@ -1,13 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "chunk/document_text.h"
 #include "document/document.h"
+#include "platform/file_reader.h"
 #include "player/builtin_classes.h"
 #include "player/exit_codes.h"
 #include "player/player.h"
@@ -38,7 +37,10 @@ void printOutline(const Json& value, int depth, std::ostream& out)
                 out << indent << key << ":\n";
                 printOutline(item, depth + 1, out);
             } else {
-                out << indent << key << ": " << (item.is_string() ? item.get<std::string>() : item.dump()) << "\n";
+                // Strings come from the document: a name must not reach the
+                // terminal as an escape sequence.
+                out << indent << key << ": "
+                    << escapeControlCharacters(item.is_string() ? item.get<std::string>() : item.dump()) << "\n";
             }
         }
     } else if (value.is_array()) {
@@ -49,7 +51,7 @@ void printOutline(const Json& value, int depth, std::ostream& out)
                 out << "\n";
                 printOutline(item, depth + 1, out);
             } else {
-                out << " " << item.dump() << "\n";
+                out << " " << escapeControlCharacters(item.dump()) << "\n";
             }
         }
     }
@@ -59,12 +61,16 @@ int runDump(const CommonOptionsS& common, const DumpOptionsS& options)
 {
     const std::string& path = options.path;
     const std::optional<int32_t> tick = options.tick;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "corvalux dump: cannot open '%s'\n", path.c_str());
+    FileBytesC bytes;
+    std::string readError;
+    if (readWholeFile(path, bytes, readError) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux dump: cannot open %s\n", readError.c_str());
         return EXIT_CANNOT_OPEN;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        std::fprintf(stderr, "corvalux dump: cannot load %s: the file is empty\n", path.c_str());
+        return EXIT_CANNOT_OPEN;
+    }
 
     ClassRegistryC registry;
     registerBuiltInClasses(registry);
@@ -94,8 +100,8 @@ int runDump(const CommonOptionsS& common, const DumpOptionsS& options)
 
     if (status != 0) {
         for (const LoadMessageS& box : document.messages)
-            std::fprintf(stderr, "%s: %s\n", documentTextToUtf8(box.caption).c_str(),
-                         documentTextToUtf8(box.text).c_str());
+            std::fprintf(stderr, "%s: %s\n", documentTextForTerminal(box.caption).c_str(),
+                         documentTextForTerminal(box.text).c_str());
         if (document.messages.empty())
             std::fprintf(stderr, "corvalux dump: the document did not load (code %d)\n", status);
     }

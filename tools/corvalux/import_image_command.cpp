@@ -9,6 +9,7 @@
 #include "importers/image/png_image.h"
 #include "importers/image/texture_builder.h"
 #include "platform/display_check.h"
+#include "platform/file_reader.h"
 #include "platform/sdl_windows.h"
 #include "platform/template_dialog.h"
 #include "player/builtin_classes.h"
@@ -77,9 +78,9 @@ int runImportImage(const ImportImageOptionsS& options)
                      path.c_str());
         return EXIT_FAILED;
     }
-    std::error_code problem;
-    if (!std::filesystem::is_regular_file(path, problem)) {
-        std::fprintf(stderr, "corvalux import-image: cannot open '%s'\n", path.c_str());
+    std::string error;
+    if (checkReadableFile(path, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux import-image: cannot open %s\n", error.c_str());
         return EXIT_CANNOT_OPEN;
     }
     Owned<RootObjectC> object(registry.createByClass(desc->classId()));

@@ -1,4 +1,7 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 #include "asx/importer/asx_scene.h"
 #include "asx/parser/scene_reader.h"
@@ -15,9 +18,7 @@ const CommonOptionsS* g_common = nullptr;
 
 bool reloadAttributesFromFile() { return g_common && g_common->reloadAttributes == "yes"; }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCorvalux(int argc, char** argv)
 {
     CLI::App app{"corvalux: inspect and build Corvalux documents"};
     app.require_subcommand(1);
@@ -43,4 +44,20 @@ int main(int argc, char** argv)
     addRenderCommand(app, options, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
+}
+
+} // namespace
+
+// Nothing a command does may end the program with an uncaught exception (an
+// abort and a core dump instead of a message).
+int main(int argc, char** argv)
+{
+    try {
+        return runCorvalux(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "corvalux: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "corvalux: an unexpected error ended the command\n");
+    }
+    return EXIT_FAILED;
 }

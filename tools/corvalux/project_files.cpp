@@ -259,6 +259,11 @@ void ProjectSceneFilesC::importAll(ProjectDiagnosticsC& diagnostics)
             diagnostics.error(scene.path, "the \"ASX 3D Scene\" importer cannot read \"" + scene.storedName + "\"");
             continue;
         }
+        // What the parser found wrong with the text (a file with no scene
+        // text in it, blocks left open) keeps the build going, as a
+        // picture the scene lacks does.
+        for (const std::string& warning : importer->getImportWarnings())
+            diagnostics.warning(scene.path, "the scene file: " + warning);
         for (size_t m = missingBefore; m < host_->missing().size(); ++m)
             diagnostics.warning(scene.path, "the scene's picture \"" + host_->missing()[m] +
                                                 "\" is neither next to it nor in a folder of the project: the "

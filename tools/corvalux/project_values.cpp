@@ -191,6 +191,11 @@ std::optional<std::string> readString(const ProjectJsonT& value, const JsonPathC
 std::optional<std::string> toDocumentText(const std::string& utf8, const JsonPathC& path,
                                           ProjectDiagnosticsC& diagnostics)
 {
+    // Loaders read names as C strings: a NUL would cut the text there.
+    if (utf8.find('\0') != std::string::npos) {
+        diagnostics.error(path, "the character U+0000 cannot be stored: a document's text would end there");
+        return std::nullopt;
+    }
     char32_t unstorable = 0;
     std::optional<std::string> text = utf8ToDocumentText(utf8, &unstorable);
     if (!text) {

@@ -1,12 +1,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_reader.h"
 #include "player/builtin_classes.h"
 #include "player/capture.h"
 #include "player/exit_codes.h"
@@ -28,12 +27,16 @@ int runRender(const CommonOptionsS& common, const RenderOptionsS& options)
         std::fprintf(stderr, "corvalux render: --size wants WIDTHxHEIGHT, such as 800x450, not '%s'\n", size.c_str());
         return EXIT_FAILED;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "corvalux render: cannot open '%s'\n", path.c_str());
+    FileBytesC bytes;
+    std::string error;
+    if (readWholeFile(path, bytes, error) != FileReadE::Ok) {
+        std::fprintf(stderr, "corvalux render: cannot open %s\n", error.c_str());
         return EXIT_CANNOT_OPEN;
     }
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) {
+        std::fprintf(stderr, "corvalux render: cannot load %s: the file is empty\n", path.c_str());
+        return EXIT_CANNOT_OPEN;
+    }
     std::string out = options.out;
     if (out.empty())
         out = std::filesystem::path(path).stem().string() + "-" + std::to_string(tick) + ".png";

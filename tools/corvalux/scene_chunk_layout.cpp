@@ -7,7 +7,7 @@ namespace {
 
 ChunkLayoutS nested(ChunkLevelE children, ChunkFieldsE fields = ChunkFieldsE::None)
 {
-    return {fields, children, false};
+    return {fields, children, false, -1};
 }
 
 // A track in a chunk of the version its owner writes.
@@ -60,7 +60,7 @@ ChunkLayoutS sceneChunkLayout(ChunkLevelE level, uint32_t id, uint32_t version)
         return id == 0x2000 && version == 2 ? nested(ChunkLevelE::SceneAttributes) : ChunkLayoutS{};
     case ChunkLevelE::SceneAttributes:
         if (id == 0x1000)
-            return {version == 1 ? ChunkFieldsE::NameAndFlags : ChunkFieldsE::None, ChunkLevelE::Leaf, false};
+            return {version == 1 ? ChunkFieldsE::NameAndFlags : ChunkFieldsE::None, ChunkLevelE::Leaf, false, -1};
         return id >= 0x2000 ? nested(ChunkLevelE::Parameter, ChunkFieldsE::KindNameStyle) : ChunkLayoutS{};
     default:
         return {};

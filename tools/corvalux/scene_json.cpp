@@ -7,6 +7,7 @@
 #include "asx/tracks/rot_track.h"
 #include "asx/tracks/tcb_track.h"
 #include "tools/corvalux/json_values.h"
+#include "tools/corvalux/json_writer.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -27,76 +28,96 @@ Json colorJson(const ColorC& c)
     return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
 }
 
-Json rgbJson(const ColorC& c)
+
+void writeVector3(JsonWriterC& out, const Vector3C& v)
 {
-    return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b)});
+    out.beginArray();
+    out.number(v.x);
+    out.number(v.y);
+    out.number(v.z);
+    out.endArray();
 }
 
-Json shapeJson(const AsxKeyC& key)
+void writeQuat(JsonWriterC& out, const QuatC& q)
 {
-    return {{"time", key.getTime()},
-            {"easeIn", floatJson(key.getEaseIn())},
-            {"easeOut", floatJson(key.getEaseOut())},
-            {"tension", floatJson(key.getTension())},
-            {"continuity", floatJson(key.getContinuity())},
-            {"bias", floatJson(key.getBias())}};
+    out.beginArray();
+    for (float component : {q.x, q.y, q.z, q.w})
+        out.number(component);
+    out.endArray();
 }
 
-Json keyValueJson(float value)
+void writeColor(JsonWriterC& out, const ColorC& c, bool alpha = true)
 {
-    return floatJson(value);
+    out.beginArray();
+    out.number(c.r);
+    out.number(c.g);
+    out.number(c.b);
+    if (alpha)
+        out.number(c.a);
+    out.endArray();
 }
 
-Json keyValueJson(const Vector3C& value)
+void writeShape(JsonWriterC& out, const AsxKeyC& key)
 {
-    return vector3Json(value);
+    out.key("time").value(int64_t{key.getTime()});
+    out.key("easeIn").number(key.getEaseIn());
+    out.key("easeOut").number(key.getEaseOut());
+    out.key("tension").number(key.getTension());
+    out.key("continuity").number(key.getContinuity());
+    out.key("bias").number(key.getBias());
 }
 
-void addKeyFields(Json& json, const AsxFloatKeyC& key)
+void writeKeyFields(JsonWriterC& out, const AsxFloatKeyC& key)
 {
-    json["value"] = keyValueJson(key.getValue());
+    out.key("value").number(key.getValue());
 }
 
-void addKeyFields(Json& json, const AsxPoint3KeyC& key)
+void writeKeyFields(JsonWriterC& out, const AsxPoint3KeyC& key)
 {
-    json["value"] = keyValueJson(key.getValue());
+    writeVector3(out.key("value"), key.getValue());
 }
 
-void addKeyFields(Json& json, const AsxRotKeyC& key)
+void writeKeyFields(JsonWriterC& out, const AsxRotKeyC& key)
 {
-    json["axis"] = vector3Json(key.getAxis());
-    json["angle"] = floatJson(key.getAngle());
-    json["turns"] = key.getTurns();
+    writeVector3(out.key("axis"), key.getAxis());
+    out.key("angle").number(key.getAngle());
+    out.key("turns").value(int64_t{key.getTurns()});
 }
 
-void addKeyFields(Json& json, const AsxMorphKeyC& key)
+void writeKeyFields(JsonWriterC& out, const AsxMorphKeyC& key)
 {
-    Json values = Json::array();
+    out.key("values").beginArray();
     for (int i = 0; i < AsxMorphKeyC::VALUE_COUNT; ++i)
-        values.push_back(floatJson(key.getValue(i)));
-    Json weights = Json::array();
+        out.number(key.getValue(i));
+    out.endArray();
+    out.key("weights").beginArray();
     for (int i = 0; i < key.getWeightCount(); ++i)
-        weights.push_back(floatJson(key.getWeight(i)));
-    json["values"] = values;
-    json["weights"] = weights;
+        out.number(key.getWeight(i));
+    out.endArray();
 }
 
 template <class Track>
-Json trackJson(const Track* track)
+void writeTrack(JsonWriterC& out, const Track* track)
 {
-    if (!track)
-        return nullptr;
-    Json keys = Json::array();
-    for (int i = 0; i < track->getKeyCount(); ++i) {
-        const auto* key = track->getKey(i);
-        Json json = shapeJson(*key);
-        addKeyFields(json, *key);
-        keys.push_back(json);
+    if (!track) {
+        out.null();
+        return;
     }
-    return {{"interpolation", track->getInterpolation()},
-            {"before", track->getOutOfRangeBefore()},
-            {"after", track->getOutOfRangeAfter()},
-            {"keys", keys}};
+    out.beginObject();
+    out.key("interpolation").value(int64_t{track->getInterpolation()});
+    out.key("before").value(int64_t{track->getOutOfRangeBefore()});
+    out.key("after").value(int64_t{track->getOutOfRangeAfter()});
+    out.key("keys").beginArray();
+    const int count = track->getKeyCount();
+    for (int i = 0; i < count; ++i) {
+        const auto* key = track->getKey(i);
+        out.beginObject();
+        writeShape(out, *key);
+        writeKeyFields(out, *key);
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
 }
 
 const char* nodeType(const AsxNodeC& node)
@@ -112,126 +133,151 @@ const char* nodeType(const AsxNodeC& node)
 
 class SceneJsonC {
 public:
-    explicit SceneJsonC(const SceneJsonContextS& context) : context_(context) {}
+    SceneJsonC(JsonWriterC& out, const SceneJsonContextS& context) : out_(out), context_(context) {}
 
-    Json cameraJson(const AsxCameraC& camera) const
+    void camera(const AsxCameraC& camera) const
     {
-        return {{"name", textJson(camera.getName())},
-                {"position", vector3Json(camera.getPosition())},
-                {"target", vector3Json(camera.getTarget())},
-                {"roll", floatJson(camera.getRoll())},
-                {"fov", floatJson(camera.getFieldOfView())},
-                {"near", floatJson(camera.getNear())},
-                {"far", floatJson(camera.getFar())},
-                {"tracks",
-                 {{"position", trackJson(camera.getPositionTrack())},
-                  {"target", trackJson(camera.getTargetTrack())},
-                  {"roll", trackJson(camera.getRollTrack())}}}};
+        out_.beginObject();
+        out_.key("name").text(camera.getName());
+        writeVector3(out_.key("position"), camera.getPosition());
+        writeVector3(out_.key("target"), camera.getTarget());
+        out_.key("roll").number(camera.getRoll());
+        out_.key("fov").number(camera.getFieldOfView());
+        out_.key("near").number(camera.getNear());
+        out_.key("far").number(camera.getFar());
+        out_.key("tracks").beginObject();
+        writeTrack(out_.key("position"), camera.getPositionTrack());
+        writeTrack(out_.key("target"), camera.getTargetTrack());
+        writeTrack(out_.key("roll"), camera.getRollTrack());
+        out_.endObject();
+        out_.endObject();
     }
 
-    Json materialJson(const AsxMaterialC& material) const
+    void material(const AsxMaterialC& material) const
     {
-        return {{"ambient", colorJson(material.getAmbient())},
-                {"diffuse", colorJson(material.getDiffuse())},
-                {"specular", colorJson(material.getSpecular())},
-                {"opacity", floatJson(material.getOpacity())},
-                {"shininess", floatJson(material.getShininess())},
-                {"third", floatJson(material.getThird())},
-                {"texture", context_.file(material.getTexture())},
-                {"tracks",
-                 {{"diffuse", trackJson(material.getDiffuseTrack())},
-                  {"ambient", trackJson(material.getAmbientTrack())},
-                  {"specular", trackJson(material.getSpecularTrack())},
-                  {"opacity", trackJson(material.getOpacityTrack())}}}};
+        out_.beginObject();
+        writeColor(out_.key("ambient"), material.getAmbient());
+        writeColor(out_.key("diffuse"), material.getDiffuse());
+        writeColor(out_.key("specular"), material.getSpecular());
+        out_.key("opacity").number(material.getOpacity());
+        out_.key("shininess").number(material.getShininess());
+        out_.key("third").number(material.getThird());
+        out_.key("texture").value(context_.file(material.getTexture()));
+        out_.key("tracks").beginObject();
+        writeTrack(out_.key("diffuse"), material.getDiffuseTrack());
+        writeTrack(out_.key("ambient"), material.getAmbientTrack());
+        writeTrack(out_.key("specular"), material.getSpecularTrack());
+        writeTrack(out_.key("opacity"), material.getOpacityTrack());
+        out_.endObject();
+        out_.endObject();
     }
 
-    Json lightJson(const AsxLightC& light) const
+    void light(const AsxLightC& light) const
     {
         const GizmoBaseC* gizmo = light.getLightGizmo();
-        return {{"name", textJson(light.getName())},
-                {"position", vector3Json(light.getPosition())},
-                {"tracks", {{"position", trackJson(light.getPositionTrack())}}},
-                {"gizmo", gizmo ? context_.gizmo(*gizmo) : Json(nullptr)}};
+        out_.beginObject();
+        out_.key("name").text(light.getName());
+        writeVector3(out_.key("position"), light.getPosition());
+        out_.key("tracks").beginObject();
+        writeTrack(out_.key("position"), light.getPositionTrack());
+        out_.endObject();
+        out_.key("gizmo").value(gizmo ? context_.gizmo(*gizmo) : Json(nullptr));
+        out_.endObject();
     }
 
-    void addNodes(Json& list, const AsxNodeC& node, int32_t parent) const
+    void nodes(const AsxNodeC& node, int32_t parent) const
     {
         if (node.getTypeCode() == ASX_TYPE_MESH || node.getTypeCode() == ASX_TYPE_CAMERA_LINK)
-            list.push_back(nodeJson(node, parent));
+            this->node(node, parent);
         for (int i = 0; i < node.getChildCount(); ++i)
-            addNodes(list, *node.getChild(i), node.getIndex());
+            nodes(*node.getChild(i), node.getIndex());
     }
 
 private:
-    Json nodeJson(const AsxNodeC& node, int32_t parent) const
+    void node(const AsxNodeC& node, int32_t parent) const
     {
-        Json files = Json::array();
-        for (int i = 0; i < node.getFileHandleCount(); ++i)
-            files.push_back(context_.file(node.getFileHandle(i)));
         const GizmoBaseC* attributes = node.getAttributeGizmo();
-        Json json = {{"index", node.getIndex()},
-                     {"parent", parent},
-                     {"type", nodeType(node)},
-                     {"kind", node.getKind()},
-                     {"name", textJson(node.getName())},
-                     {"parentName", textJson(node.getParentName())},
-                     {"attributes", attributes ? context_.gizmo(*attributes) : Json(nullptr)},
-                     {"files", files}};
+        out_.beginObject();
+        out_.key("index").value(int64_t{node.getIndex()});
+        out_.key("parent").value(int64_t{parent});
+        out_.key("type").value(nodeType(node));
+        out_.key("kind").value(int64_t{node.getKind()});
+        out_.key("name").text(node.getName());
+        out_.key("parentName").text(node.getParentName());
+        out_.key("attributes").value(attributes ? context_.gizmo(*attributes) : Json(nullptr));
+        out_.key("files").beginArray();
+        for (int i = 0; i < node.getFileHandleCount(); ++i)
+            out_.value(context_.file(node.getFileHandle(i)));
+        out_.endArray();
         if (node.getTypeCode() == ASX_TYPE_CAMERA_LINK) {
-            json["camera"] = static_cast<const AsxCameraLinkC&>(node).getCameraIndex();
-            return json;
+            out_.key("camera").value(int64_t{static_cast<const AsxCameraLinkC&>(node).getCameraIndex()});
+            out_.endObject();
+            return;
         }
         const auto& mesh = static_cast<const AsxMeshC&>(node);
-        json["vertices"] = mesh.getVertexCount();
-        json["faces"] = mesh.getFaceIndexCount() / 3;
-        json["textureVertices"] = mesh.getTextureVertexCount();
-        json["colorVertices"] = mesh.getColorVertexCount();
-        json["material"] = mesh.getMaterialIndex();
-        json["basePosition"] = vector3Json(mesh.getBasePosition());
-        json["baseRotation"] = quatJson(mesh.getBaseRotation());
-        json["baseScale"] = vector3Json(mesh.getBaseScale());
-        json["baseScaleAxis"] = quatJson(mesh.getBaseScaleAxis());
-        json["wireColor"] = rgbJson(mesh.getWireColor());
-        json["morphTargets"] = static_cast<int>(mesh.morphTargets().size());
-        json["tracks"] = {{"position", trackJson(mesh.getPositionTrack())},
-                          {"rotation", trackJson(mesh.getRotationTrack())},
-                          {"scale", trackJson(mesh.getScaleTrack())},
-                          {"scaleAxis", trackJson(mesh.getScaleAxisTrack())},
-                          {"morph", trackJson(mesh.getMorphTrack())}};
-        return json;
+        out_.key("vertices").value(int64_t{mesh.getVertexCount()});
+        out_.key("faces").value(int64_t{mesh.getFaceIndexCount() / 3});
+        out_.key("textureVertices").value(int64_t{mesh.getTextureVertexCount()});
+        out_.key("colorVertices").value(int64_t{mesh.getColorVertexCount()});
+        out_.key("material").value(int64_t{mesh.getMaterialIndex()});
+        writeVector3(out_.key("basePosition"), mesh.getBasePosition());
+        writeQuat(out_.key("baseRotation"), mesh.getBaseRotation());
+        writeVector3(out_.key("baseScale"), mesh.getBaseScale());
+        writeQuat(out_.key("baseScaleAxis"), mesh.getBaseScaleAxis());
+        writeColor(out_.key("wireColor"), mesh.getWireColor(), false);
+        out_.key("morphTargets").value(static_cast<int64_t>(mesh.morphTargets().size()));
+        out_.key("tracks").beginObject();
+        writeTrack(out_.key("position"), mesh.getPositionTrack());
+        writeTrack(out_.key("rotation"), mesh.getRotationTrack());
+        writeTrack(out_.key("scale"), mesh.getScaleTrack());
+        writeTrack(out_.key("scaleAxis"), mesh.getScaleAxisTrack());
+        writeTrack(out_.key("morph"), mesh.getMorphTrack());
+        out_.endObject();
+        out_.endObject();
     }
 
+    JsonWriterC& out_;
     const SceneJsonContextS& context_;
 };
 
 } // namespace
 
+void writeSceneJson(JsonWriterC& out, const AsxSceneC& scene, const SceneJsonContextS& context)
+{
+    const SceneJsonC writer(out, context);
+    const AsxSceneTimingS timing = scene.getTiming();
+    out.beginObject();
+    out.key("info").text(scene.getInfo());
+    out.key("timing").beginObject();
+    out.key("frameSpeed").value(int64_t{timing.frameSpeed});
+    out.key("ticksPerFrame").value(int64_t{timing.ticksPerFrame});
+    out.key("firstFrame").value(int64_t{timing.firstFrame});
+    out.key("lastFrame").value(int64_t{timing.lastFrame});
+    out.endObject();
+    out.key("cameras").beginArray();
+    for (const auto& camera : scene.cameras())
+        writer.camera(*camera);
+    out.endArray();
+    out.key("materials").beginArray();
+    for (const auto& material : scene.materials())
+        writer.material(*material);
+    out.endArray();
+    out.key("lights").beginArray();
+    for (const auto& light : scene.lights())
+        writer.light(*light);
+    out.endArray();
+    out.key("nodes").beginArray();
+    for (const auto& node : scene.nodes())
+        writer.nodes(*node, -1);
+    out.endArray();
+    out.endObject();
+}
+
 Json sceneJson(const AsxSceneC& scene, const SceneJsonContextS& context)
 {
-    const SceneJsonC builder(context);
-    const AsxSceneTimingS timing = scene.getTiming();
-    Json cameras = Json::array();
-    for (const auto& camera : scene.cameras())
-        cameras.push_back(builder.cameraJson(*camera));
-    Json materials = Json::array();
-    for (const auto& material : scene.materials())
-        materials.push_back(builder.materialJson(*material));
-    Json lights = Json::array();
-    for (const auto& light : scene.lights())
-        lights.push_back(builder.lightJson(*light));
-    Json nodes = Json::array();
-    for (const auto& node : scene.nodes())
-        builder.addNodes(nodes, *node, -1);
-    return {{"info", textJson(scene.getInfo())},
-            {"timing",
-             {{"frameSpeed", timing.frameSpeed},
-              {"ticksPerFrame", timing.ticksPerFrame},
-              {"firstFrame", timing.firstFrame},
-              {"lastFrame", timing.lastFrame}}},
-            {"cameras", cameras},
-            {"materials", materials},
-            {"lights", lights},
-            {"nodes", nodes}};
+    JsonWriterC out(-1);
+    writeSceneJson(out, scene, context);
+    return Json::parse(out.str());
 }
 
 Json sceneAtJson(AsxSceneC* scene, int32_t tick, int32_t localTime)

@@ -8,6 +8,7 @@ class AsxPlayerC;
 class AsxSceneC;
 class FileHandleC;
 class GizmoBaseC;
+class JsonWriterC;
 class TimeContextC;
 
 // How the rest of the document's description shows what scenes refer to:
@@ -21,6 +22,8 @@ struct SceneJsonContextS {
 // cameras, materials, lights and the node tree (a flat depth-first list)
 // with every track and key as stored.
 nlohmann::ordered_json sceneJson(const AsxSceneC& scene, const SceneJsonContextS& context);
+// The same, written as it goes.
+void writeSceneJson(JsonWriterC& out, const AsxSceneC& scene, const SceneJsonContextS& context);
 
 // The "scene" of a "ZED Azerer" effect's entry at an effect-local time: the
 // effect evaluated then, its scene tick and camera, and the scene's

@@ -8,8 +8,10 @@
 
 #include "asx/effect/asx_player.h"
 #include "asx/importer/asx_scene.h"
+#include "asx/math/vector3_ops.h"
 #include "asx/parser/parser.h"
 #include "asx/render/mesh_modes.h"
+#include "asx/scene/light.h"
 #include "asx/scene/mesh.h"
 #include "composition/file_handle.h"
 #include "composition/file_list.h"
@@ -132,6 +134,29 @@ AsxCameraC* defaultCamera(const AsxSceneC& scene, int32_t sceneTick)
     return camera;
 }
 
+// A light from the camera's direction, a little above and left of it, so
+// that faces turned alike towards the camera (a box seen along its
+// diagonal) still differ.
+AsxLightC* headLight(AsxCameraC& camera, const AsxSceneC& scene, int32_t sceneTick)
+{
+    camera.evaluate(sceneTick, 0);
+    const Vector3C origin = camera.chainedPosition(scene.nodes(), sceneTick);
+    const Vector3C eye = origin + camera.getPosition();
+    const Vector3C view = origin + camera.getTarget() - eye;
+    const float distance = length(view);
+    const Vector3C forward = normalised(view);
+    Vector3C right = normalised(cross(forward, {0.0f, 1.0f, 0.0f}));
+    if (length(right) == 0.0f)
+        right = {1.0f, 0.0f, 0.0f};
+    const Vector3C up = cross(right, forward);
+    constexpr float ABOVE = 0.3f;
+    constexpr float LEFT = 0.15f;
+    auto* light = new AsxLightC;
+    light->setName("default");
+    light->setPosition(eye + up * (ABOVE * distance) - right * (LEFT * distance));
+    return light;
+}
+
 IntParameterC* modeParam(const AsxPlayerC& effect)
 {
     const GizmoBaseC* attributes = effect.getGizmo(AsxPlayerC::GIZMO_ATTRIBUTES);
@@ -173,6 +198,12 @@ std::string renderScenePreview(FileListC& files, FileHandleC& sceneFile, AsxScen
         shown = "a default camera";
     }
 
+    // A scene without lights would show every filled mode as a flat
+    // silhouette; the preview lights it from the camera (the player draws
+    // only what the document holds).
+    if (scene.getLightCount() == 0)
+        scene.addLight(headLight(*scene.getCamera(0), scene, preview.sceneTick));
+
     const GLBackendE previousBackend = glBackend();
     setGLBackend(GLBackendE::Headless);
     DeviceContextC devices;
@@ -202,11 +233,9 @@ std::string renderScenePreview(FileListC& files, FileHandleC& sceneFile, AsxScen
     static_cast<Vector2ParameterC*>(attributes->getParam(ASX_ATTR_SIZE))->setValue(0, size);
     modeParam(*effect)->setValue(0, preview.mode);
     static_cast<FileParameterC*>(attributes->getParam(ASX_ATTR_SCENE))->setFile(&sceneFile);
-    // Lines in their own colours, and a scene without lights not left dark:
-    // the scene's lights only light the filled modes of a scene that has
-    // some.
+    // Lines in their own colours: only the filled modes are lit.
     const bool lines = preview.mode == ASX_MODE_WIREFRAME_COLORED || preview.mode == ASX_MODE_WIREFRAME_WIRECOLOR;
-    if (lines || scene.getLightCount() == 0)
+    if (lines)
         static_cast<IntParameterC*>(effect->getGizmo(AsxPlayerC::GIZMO_RENDER)->getParam(RENDER_LIGHTING))
             ->setValue(0, 0);
 
