@@ -43,7 +43,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
         const std::string path = directory_ + name;
-        if (!writePngRGBA(path, width_, height_, pixels, error, encoding_)) {
+        if (!writePngRGBA(path, width_, height_, pixels, error, encoding_, PngAlphaE::DropWhenOpaque)) {
             error = path + ": " + error;
             return false;
         }
@@ -89,16 +89,20 @@ public:
         // its soundtrack, and a longer soundtrack must not stretch the video.
         char duration[32];
         std::snprintf(duration, sizeof duration, "%.3f", desc.durationSeconds);
-        // x264's faster presets keep a capture ahead of real time on two
-        // cores; the slow one spends more time for a smaller file.
+        // Fast: x264's superfast preset leaves the drawing most of the two
+        // cores; at CRF 20 it keeps the picture quality of veryfast at CRF 18
+        // (SSIM against the PNG frames) for files about a third larger, at
+        // 60 % of the encoder's time. Best: the slow preset at CRF 18, a
+        // better picture than fast in a smaller file, for several times the
+        // encoder's time.
         const bool best = desc.quality == CaptureQualityE::Best;
         // The file ends with the last frame it was given: a capture stopped
         // early is labelled with the length it has, and a soundtrack shorter
         // than the video is padded with silence instead.
         if (desc.musicData && desc.musicSize > 0)
             args.insert(args.end(), {"-af", "apad", "-shortest"});
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", best ? "slow" : "veryfast", "-pix_fmt", "yuv420p",
-                                 "-crf", best ? "16" : "18", "-t", duration, desc.path});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", best ? "slow" : "superfast", "-pix_fmt", "yuv420p",
+                                 "-crf", best ? "18" : "20", "-t", duration, desc.path});
         return ffmpeg_.start(args, error);
     }
 

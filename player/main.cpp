@@ -27,6 +27,8 @@
 #include "platform/mp3_decoder.h"
 #include "platform/gl_window.h"
 #include "platform/message_box.h"
+#include "platform/process_memory.h"
+#include "platform/renderer_threads.h"
 #include "platform/resources.h"
 #include "platform/sdl_windows.h"
 #include "platform/setup_dialog.h"
@@ -436,8 +438,9 @@ void addOptions(CLI::App& app, OptionsS& options)
     capture->excludes(windowed, fullScreen, desktop, video);
     watch->needs(app.get_option("--document"));
     app.add_option("--quality", options.quality,
-                   "Capture: fast (faster than real time: quick PNG compression, x264 veryfast) or best (smaller "
-                   "files, slower: PNG level 6, x264 slow at a lower CRF)")
+                   "Capture: fast (faster than real time: quick PNG compression, x264 superfast at CRF 20) or best "
+                   "(the same pixels in smaller PNG files, a better video in a smaller file; several times slower, "
+                   "slower than real time: PNG level 6, x264 slow at CRF 18)")
         ->check(CLI::IsMember({"fast", "best"}))
         ->needs(capture)
         ->capture_default_str();
@@ -490,6 +493,13 @@ int runZentavox(int argc, char** argv)
 
     if (options.verbose)
         setDebugOutputEnabled(true);
+    // Both before the renderer loads: it reads its thread count once, and
+    // its per-draw buffers should come from a heap that keeps them.
+    const int rendererThreads = chooseRendererThreads();
+    if (rendererThreads > 0)
+        debugPrintf("renderer: %d rasterizer threads (LP_NUM_THREADS)\n", rendererThreads);
+    if (!keepFrameMemoryInHeap())
+        debugPrintf("memory: the allocator keeps its defaults\n");
     setMusicOutput(soundOutputNamed(options.audio));
 
     // Files named on the command line are read before any window opens, so

@@ -73,6 +73,12 @@ struct FramePaceS {
 // How often --watch looks at the file.
 constexpr uint32_t WATCH_INTERVAL_MS = 250;
 
+// A frame at 60 frames a second.
+constexpr int64_t FRAME_BUDGET_NS = 1'000'000'000 / 60;
+// A frame further than this from the last one is a seek: nothing between
+// was drawn.
+constexpr int32_t JUMP_MS = 1000;
+
 } // namespace
 
 PlayerC::PlayerC() = default;
@@ -166,6 +172,7 @@ DeviceDriverC* PlayerC::openDevices(int width, int height, bool fullScreen)
     if (!initDevices(width, height, fullScreen))
         return nullptr;
     feedback_.notifyDevice(DEVICE_EVENT_INIT);
+    warmAhead_.plan(warmUpTicks());
     return deviceContext_->findBySuperClass(GRAPHICS_DEVICE);
 }
 
@@ -220,17 +227,90 @@ void PlayerC::warmUp(DeviceDriverC& device)
     // path when the viewport is small), and a variant first compiled in a
     // shown frame costs several frames' time.
     for (int32_t tick : ticks) {
-        device.activate();
-        device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
-        device.saveState();
-        renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
-        device.restoreState();
+        drawUnseen(device, tick);
+        warmAhead_.warmed(tick);
     }
     // Not swapped: the frames stay in the back buffer, which the first real
     // frame clears.
     device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
     glFinish();
     debugPrintf("warm-up: %zu frames in %.1f ms\n", ticks.size(), static_cast<double>(clockNanoseconds() - start) * 1e-6);
+}
+
+void PlayerC::drawUnseen(DeviceDriverC& device, int32_t tick)
+{
+    device.activate();
+    device.clear(FRAME_CLEAR_FLAGS, FRAME_CLEAR_COLOR, 1.0f, 0);
+    device.saveState();
+    renderWalk(*document_.composition, tick, timeContext_.get(), deviceContext_.get());
+    device.restoreState();
+}
+
+int32_t PlayerC::ticksIn(int32_t milliseconds) const
+{
+    const CompositionC& composition = *document_.composition;
+    return ticksAt(milliseconds,
+                   ticksPerSecond(composition.getBeatsPerMinute(), composition.getSubdivisionsPerBeat()));
+}
+
+bool PlayerC::frameJumps(int32_t tick) const
+{
+    return document_.composition && warmAhead_.jumpsTo(tick, ticksIn(JUMP_MS));
+}
+
+void PlayerC::warmUpFirstFrames(DeviceDriverC& device, int32_t tick)
+{
+    if (!document_.composition)
+        return;
+    const int64_t start = clockNanoseconds();
+    const int64_t until = static_cast<int64_t>(tick) + ticksIn(WARM_UP_LEAD_MS);
+    int frames = 0;
+    int32_t next = 0;
+    // The frame at `tick` itself is about to be drawn: warming it would
+    // draw it twice.
+    while (warmAhead_.nextCold(tick, static_cast<int32_t>(std::min<int64_t>(until, INT32_MAX)), next)) {
+        drawUnseen(device, next);
+        warmAhead_.warmed(next);
+        ++frames;
+    }
+    if (frames == 0)
+        return;
+    glFinish();
+    const int64_t spent = clockNanoseconds() - start;
+    warmAheadCostNs_ = spent / frames;
+    debugPrintf("warm-up: %d frames before %.3f s in %.1f ms\n", frames,
+                static_cast<double>(tick) / ticksIn(1000), static_cast<double>(spent) * 1e-6);
+}
+
+void PlayerC::frameShown(int32_t tick)
+{
+    if (document_.composition)
+        warmAhead_.shown(tick, ticksIn(JUMP_MS));
+}
+
+int64_t PlayerC::warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t deadlineNs)
+{
+    int32_t next = 0;
+    if (!document_.composition || !warmAhead_.nextCold(tick, INT32_MAX, next))
+        return 0;
+    // The frame may still be on its way through the renderer: it is the
+    // frame's time, not the warm-up's.
+    glFinish();
+    const int64_t spareNs = deadlineNs - clockNanoseconds();
+    if (warmAheadCostNs_ > spareNs) {
+        warmAheadCostNs_ -= warmAheadCostNs_ / 16;
+        return 0;
+    }
+    const int64_t start = clockNanoseconds();
+    drawUnseen(device, next);
+    glFinish();
+    warmAhead_.warmed(next);
+    const int64_t spent = clockNanoseconds() - start;
+    warmAheadCostNs_ = spent;
+    debugPrintf("warm-up: %.3f s ahead of %.3f s in %.1f ms (%.1f ms to spare)\n",
+                static_cast<double>(next) / ticksIn(1000), static_cast<double>(tick) / ticksIn(1000),
+                static_cast<double>(spent) * 1e-6, static_cast<double>(spareNs) * 1e-6);
+    return spent;
 }
 
 void PlayerC::drawFrame(DeviceDriverC& device, int32_t tick)
@@ -266,7 +346,8 @@ int PlayerC::run()
         watch_ = std::make_unique<FileWatchC>(playback_.watchPath);
         lastWatchLookMs_ = clockMilliseconds();
     }
-    warmUp(*device);
+    // The music starts once the first moments are ready.
+    warmUpFirstFrames(*device, ticksIn(playback_.startMs));
     clock.start(playback_.startMs);
     FramePaceS pace;
     WindowC* window = device->getWindow();
@@ -301,12 +382,16 @@ int PlayerC::run()
             clock.seek(playback_.startMs);
             continue;
         }
+        if (frameJumps(tick))
+            warmUpFirstFrames(*device, tick);
         const int64_t frameStartNs = clockNanoseconds();
         pace.frameStarted(frameStartNs);
         overlay_.frameStarted(frameStartNs);
         overlayState_ = {time, tick, controls.paused(), musicOutputName(), musicLatencyMs(),
                          playback_.audioOffsetMs};
         drawFrame(*device, tick);
+        frameShown(tick);
+        warmUpAhead(*device, tick, frameStartNs + FRAME_BUDGET_NS);
     }
 
     clock.stop();
@@ -394,6 +479,8 @@ bool PlayerC::reloadDocument(std::vector<char> bytes, std::string& error)
             device->setSize(0, 0, client.width, client.height);
         }
         feedback_.notifyDevice(DEVICE_EVENT_INIT);
+        // Everything is new: the next frame warms its first moments again.
+        warmAhead_.plan(warmUpTicks());
     }
     debugPrintf("playback: reloaded the document\n");
     return true;

@@ -10,6 +10,7 @@
 #include "player/developer_overlay.h"
 #include "player/device_feedback.h"
 #include "player/music_playback.h"
+#include "player/warm_up_ahead.h"
 #include "plugin/class_registry.h"
 
 class DeviceContextC;
@@ -100,6 +101,31 @@ public:
     void warmUp(DeviceDriverC& device);
     // The ticks warmUp draws, in order.
     std::vector<int32_t> warmUpTicks() const;
+
+    // Playback warms ahead of the playhead instead of all at once: before
+    // the first frame only what the next moments draw, the rest in the time
+    // frames leave. The plan is made when the devices open and again when a
+    // document is reloaded.
+    //
+    // Whether a frame at `tick` starts afresh: the first frame, or one after
+    // a seek, a loop or a reload.
+    bool frameJumps(int32_t tick) const;
+    // Before such a frame: draws unseen, at once, the warm-up ticks still
+    // cold within the next WARM_UP_LEAD_MS after `tick`.
+    void warmUpFirstFrames(DeviceDriverC& device, int32_t tick);
+    // After drawFrame(tick).
+    void frameShown(int32_t tick);
+    // In the time a frame leaves: once the renderer has finished the frame,
+    // draws unseen the nearest cold warm-up tick after `tick` when the last
+    // such frame took no longer than what is left until `deadlineNs` (on
+    // clockNanoseconds), and waits for the renderer. Returns the nanoseconds
+    // spent on it, 0 when it drew nothing.
+    int64_t warmUpAhead(DeviceDriverC& device, int32_t tick, int64_t deadlineNs);
+    // Warm-up ticks no frame has drawn yet.
+    std::size_t coldWarmUpTicks() const { return warmAhead_.coldCount(); }
+
+    // How far ahead the first frames are warmed at once.
+    static constexpr int32_t WARM_UP_LEAD_MS = 500;
     // Ticks for a time in milliseconds: ms × T × 0.001 truncated toward zero,
     // with T the composition's ticks per second (256/60 as the double the
     // loop uses). Times beyond the tick range give its nearest end.
@@ -114,6 +140,10 @@ private:
     // context released, sound layer closed.
     void tearDown();
     void releaseAll();
+    // One frame drawn unseen, for the renderer and the effects to prepare.
+    void drawUnseen(DeviceDriverC& device, int32_t tick);
+    // Ticks of the composition in `milliseconds`.
+    int32_t ticksIn(int32_t milliseconds) const;
 
     std::unique_ptr<DeviceContextC> deviceContext_;
     std::unique_ptr<TimeContextC> timeContext_;
@@ -135,4 +165,9 @@ private:
     std::unique_ptr<FileWatchC> watch_;
     std::uint32_t lastWatchLookMs_ = 0;
     bool watchedFileChanged_ = false;
+    WarmUpAheadC warmAhead_;
+    // What the last frame warmed ahead took; the next one is drawn only in
+    // as much spare time. Shrinks a little with every frame that had less,
+    // so that one slow frame does not stop the warming for good.
+    int64_t warmAheadCostNs_ = 0;
 };

@@ -27,7 +27,7 @@ double percentile(const std::vector<double>& sorted, double p)
 
 std::string format(const char* pattern, auto... values)
 {
-    char buffer[256];
+    char buffer[512];
     std::snprintf(buffer, sizeof buffer, pattern, values...);
     return buffer;
 }
@@ -81,20 +81,45 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     if (frames == 0)
         return 1;
 
-    player.warmUp(*device);
+    player.warmUpFirstFrames(*device, schedule.tickOf(0));
     std::vector<double> frameMs(static_cast<std::size_t>(frames));
     std::vector<double> frameSeconds(static_cast<std::size_t>(frames));
     std::vector<uint64_t> frameAllocations(options.allocationCount ? static_cast<std::size_t>(frames) : 0);
     double firstFrameMs = 0.0;
     int64_t lastProgressNs = clockNanoseconds();
+    const auto budgetNs = static_cast<int64_t>(options.budgetMs * 1e6);
+    int64_t warmedAhead = 0;
+    int64_t warmedAheadLate = 0;
+    int64_t warmedAheadLateNs = 0;
+    uint64_t laterFaults = 0;
+    int64_t framesFaulting = 0;
     for (int64_t frame = 0; frame < frames; ++frame) {
+        const int32_t tick = schedule.tickOf(frame);
+        if (frame > 0 && player.frameJumps(tick))
+            player.warmUpFirstFrames(*device, tick);
         const uint64_t allocationsBefore = options.allocationCount ? options.allocationCount() : 0;
+        const uint64_t faultsBefore = pageFaultCount();
         const int64_t start = clockNanoseconds();
-        player.drawFrame(*device, schedule.tickOf(frame));
+        player.drawFrame(*device, tick);
         glFinish();
         const int64_t end = clockNanoseconds();
+        const uint64_t faults = pageFaultCount() - faultsBefore;
+        if (frame > 0) {
+            laterFaults += faults;
+            framesFaulting += faults > 0;
+        }
         if (options.allocationCount)
             frameAllocations[static_cast<std::size_t>(frame)] = options.allocationCount() - allocationsBefore;
+        player.frameShown(tick);
+        const int64_t spareNs = budgetNs - (end - start);
+        const int64_t warmNs = player.warmUpAhead(*device, tick, start + budgetNs);
+        if (warmNs > 0) {
+            ++warmedAhead;
+            if (warmNs > spareNs) {
+                ++warmedAheadLate;
+                warmedAheadLateNs = std::max(warmedAheadLateNs, warmNs - spareNs);
+            }
+        }
         frameMs[static_cast<std::size_t>(frame)] = static_cast<double>(end - start) * 1e-6;
         frameSeconds[static_cast<std::size_t>(frame)] = schedule.timeOf(frame) * 0.001;
         if (frame == 0)
@@ -113,6 +138,11 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
     report.frameAllocations = std::move(frameAllocations);
     report.firstFrameMs = firstFrameMs;
     report.peakMemoryMiB = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
+    report.pageFaultsPerFrame = frames > 1 ? static_cast<double>(laterFaults) / static_cast<double>(frames - 1) : 0.0;
+    report.framesFaulting = framesFaulting;
+    report.warmedAhead = warmedAhead;
+    report.warmedAheadLate = warmedAheadLate;
+    report.warmedAheadLateMs = static_cast<double>(warmedAheadLateNs) * 1e-6;
     return 0;
 }
 
@@ -125,6 +155,10 @@ std::string timedemoText(const TimedemoReportS& r)
     text += format("over budget     %" PRId64 " frames over %.1f ms\n", r.overBudget, r.budgetMs);
     text += format("first frame     %.1f ms after start\n", r.firstFrameMs);
     text += format("peak memory     %.1f MiB\n", r.peakMemoryMiB);
+    text += format("page faults     %.1f per frame after the first, %" PRId64 " frames with any\n",
+                   r.pageFaultsPerFrame, r.framesFaulting);
+    text += format("warmed ahead    %" PRId64 " frames, %" PRId64 " longer than their frame left (by %.1f ms at most)\n",
+                   r.warmedAhead, r.warmedAheadLate, r.warmedAheadLateMs);
     return text;
 }
 
@@ -133,9 +167,11 @@ std::string timedemoJson(const TimedemoReportS& r)
     std::string json =
         format("{\"frames\": %" PRId64 ", \"p50Ms\": %.3f, \"p90Ms\": %.3f, \"p99Ms\": %.3f, \"worstMs\": %.3f, "
                "\"worstAtSeconds\": %.3f, \"overBudget\": %" PRId64 ", \"budgetMs\": %.3f, "
-               "\"firstFrameMs\": %.3f, \"peakMemoryMiB\": %.3f, \"frameMs\": [",
+               "\"firstFrameMs\": %.3f, \"peakMemoryMiB\": %.3f, \"pageFaultsPerFrame\": %.3f, \"framesFaulting\": %" PRId64
+               ", \"warmedAhead\": %" PRId64
+               ", \"warmedAheadLate\": %" PRId64 ", \"warmedAheadLateMs\": %.3f, \"frameMs\": [",
                r.frames, r.p50Ms, r.p90Ms, r.p99Ms, r.worstMs, r.worstAtSeconds, r.overBudget, r.budgetMs,
-               r.firstFrameMs, r.peakMemoryMiB);
+               r.firstFrameMs, r.peakMemoryMiB, r.pageFaultsPerFrame, r.framesFaulting, r.warmedAhead, r.warmedAheadLate, r.warmedAheadLateMs);
     for (std::size_t i = 0; i < r.frameMs.size(); ++i)
         json += format(i == 0 ? "%.3f" : ", %.3f", r.frameMs[i]);
     json += "]}\n";

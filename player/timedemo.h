@@ -11,7 +11,11 @@ class PlayerC;
 // The timedemo: every frame of the loaded demo drawn headless at a fixed
 // frame rate, as fast as the machine can, nothing written. Each frame is
 // timed from its start until the renderer has finished it (glFinish), so the
-// figures agree with a measurement from outside.
+// figures agree with a measurement from outside. It warms up as playback
+// does: the first moments before the first frame, the rest ahead of the
+// playhead in the time each frame leaves of its budget (not timed, as it is
+// idle time in playback; a warm-up frame that takes longer than that time
+// would make the next frame late, and is counted).
 
 struct TimedemoOptionsS : OfflineFramesS {
     double budgetMs = 16.7;
@@ -32,6 +36,15 @@ struct TimedemoReportS {
     double budgetMs = 0.0;
     double firstFrameMs = 0.0; // program start to the end of the first frame
     double peakMemoryMiB = 0.0;
+    // Frames drawn unseen ahead of the playhead between frames; those that
+    // took longer than their frame left, and by how much at most.
+    // Page faults of the whole process while frames were drawn, per frame
+    // after the first, and how many of those frames took any.
+    double pageFaultsPerFrame = 0.0;
+    int64_t framesFaulting = 0;
+    int64_t warmedAhead = 0;
+    int64_t warmedAheadLate = 0;
+    double warmedAheadLateMs = 0.0;
     // Every frame's time and its demo time, in frame order (for plots).
     std::vector<double> frameMs;
     std::vector<double> frameSeconds;
@@ -53,6 +66,8 @@ int runTimedemo(PlayerC& player, const TimedemoOptionsS& options, int64_t progra
 
 // The report for people, and as one JSON object (keys frames, p50Ms, p90Ms,
 // p99Ms, worstMs, worstAtSeconds, overBudget, budgetMs, firstFrameMs,
-// peakMemoryMiB, and frameMs: every frame's time in order).
+// peakMemoryMiB, pageFaultsPerFrame, framesFaulting, warmedAhead,
+// warmedAheadLate, warmedAheadLateMs, and
+// frameMs: every frame's time in order).
 std::string timedemoText(const TimedemoReportS& report);
 std::string timedemoJson(const TimedemoReportS& report);

@@ -7,7 +7,8 @@ set -euo pipefail
 build_packages=(
   g++ cmake ninja-build pkg-config
   libcli11-dev nlohmann-json3-dev
-  libsdl2-dev libx11-dev libpulse-dev libasound2-dev libmpg123-dev libjpeg-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
+  libsdl2-dev libx11-dev libpulse-dev libasound2-dev libmpg123-dev libjpeg-dev libpng-dev libdeflate-dev
+  zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgl-dev libglu1-mesa-dev libegl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   lame sox python3
 )

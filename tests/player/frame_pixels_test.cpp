@@ -237,6 +237,37 @@ TEST_F(FramePixelsTest, CapturedFramesAreThoseOfTheirOwnTicks)
         << "the square moves, so a frame written under another's number would show";
 }
 
+// What --help says of --quality for pictures: best writes the very same
+// pixels, in smaller files.
+TEST_F(FramePixelsTest, BestQualityFramesHoldTheSamePixelsInSmallerFiles)
+{
+    TestDocumentS document;
+    document.length = 1000;
+    document.layers = {{[] {
+        QuadEffectC* quad = QuadEffectC::make(0, 0, 160, GREEN);
+        quad->position()->addFlags(PARAM_FLAG_ANIMATED);
+        quad->position()->setValue(0, {0.0f, 100.0f});
+        quad->position()->setValue(1000, {400.0f, 200.0f});
+        return quad;
+    }}};
+    load(document);
+    TempDirC dir;
+    std::uintmax_t bytes[2] = {};
+    for (const CaptureQualityE quality : {CaptureQualityE::Fast, CaptureQualityE::Best}) {
+        CaptureOptionsS options;
+        options.out = dir.path() + (quality == CaptureQualityE::Best ? "/best/" : "/fast/");
+        options.fps = 10;
+        options.progress = false;
+        options.quality = quality;
+        ASSERT_EQ(captureDemo(player, options), 0);
+        for (const auto& entry : std::filesystem::directory_iterator(options.out))
+            bytes[quality == CaptureQualityE::Best] += entry.file_size();
+    }
+    for (const char* name : {"frame_000000.png", "frame_000002.png", "frame_000004.png"})
+        EXPECT_EQ(readPng(dir.path() + "/best/" + name).rgba, readPng(dir.path() + "/fast/" + name).rgba) << name;
+    EXPECT_LT(bytes[1], bytes[0]);
+}
+
 TEST_F(FramePixelsTest, CaptureOfAVideoWithoutFfmpegFailsBeforeDrawing)
 {
     load(threeSquares());

@@ -137,14 +137,7 @@ TEST_F(PlayerLoopTest, OpensTheDeviceThenDrawsEachFrameInsideItsBracket)
     EXPECT_EQ(playerEvents(), (Lines{
                                   "init parent=0 id=123 mode=2 640x480 bpp=32 feedback=1",
                                   "device event 1",
-                                  // The warm-up: the effect's first tick, not shown.
-                                  "activate",
-                                  "clear 15 (0 0 0 0) 1 0",
-                                  "save",
-                                  "eval 0",
-                                  "render",
-                                  "restore",
-                                  "clear 15 (0 0 0 0) 1 0",
+                                  // The effect begins with the first frame: nothing to warm up.
                                   "clock start",
                                   "activate",
                                   "begin",
@@ -263,6 +256,64 @@ TEST_F(PlayerLoopTest, WarmUpDrawsTheStartOfEverySpanOnce)
     const std::vector<uint8_t> bytes = document.bytes();
     ASSERT_EQ(player.loadDocument(bytes.data(), bytes.size()), 0);
     EXPECT_EQ(player.warmUpTicks(), (std::vector<int32_t>{0, 1000, 1500, 3000, 6000, 9000}));
+}
+
+// What the loop did, in short: "start" for the clock, "frame T" for a frame
+// shown at tick T, "warm T" for one drawn unseen at T.
+std::vector<std::string> warmUpTimeline()
+{
+    std::vector<std::string> timeline;
+    bool inFrame = false;
+    bool evaluated = false;
+    for (const std::string& line : playerEvents()) {
+        if (line == "clock start") {
+            timeline.push_back("start");
+        } else if (line == "begin" || line == "end") {
+            inFrame = line == "begin";
+            evaluated = false;
+        } else if (line == "activate") {
+            evaluated = false;
+        } else if (line.rfind("eval ", 0) == 0 && !evaluated) {
+            timeline.push_back((inFrame ? "frame " : "warm ") + line.substr(5));
+            evaluated = true;
+        }
+    }
+    return timeline;
+}
+
+TEST_F(PlayerLoopTest, WarmsTheFirstMomentsBeforeTheClockAndTheRestAheadBetweenFrames)
+{
+    // At 120 BPM and 4 subdivisions, 1 s is 2048 ticks; the first frames'
+    // lead (500 ms) reaches tick 1024.
+    TestDocumentS document;
+    document.length = 20000;
+    document.layers = {{[] { return new LoggingEffectC(); }, [] { return new LoggingEffectC(); },
+                        [] { return new LoggingEffectC(); }, [] { return new LoggingEffectC(); }}};
+    document.arrange = [](CompositionC& composition) {
+        const int32_t spans[][2] = {{0, 20000}, {600, 700}, {10000, 10100}, {13000, 13100}};
+        for (int e = 0; e < 4; ++e) {
+            TimeSpanC& span = *composition.getLayer(0)->getEffect(e)->getTimeSegment();
+            while (span.getPointCount() > 0)
+                span.removePoint(0);
+            setSpanForTest(span, spans[e][0], spans[e][1]);
+        }
+    };
+    ASSERT_TRUE(player.init(false));
+    const std::vector<uint8_t> bytes = document.bytes();
+    ASSERT_EQ(player.loadDocument(bytes.data(), bytes.size()), 0);
+    playerEvents().clear();
+    // Frames at ticks 0 and 12288 (a seek), then past the end.
+    ScriptedClockC clock({0, 6000, 10000});
+    player.setClock(&clock);
+    ASSERT_EQ(player.run(), 0);
+    EXPECT_EQ(warmUpTimeline(), (std::vector<std::string>{
+                                    "warm 600",   // within the first moments: before the music starts
+                                    "start",
+                                    "frame 0",
+                                    "warm 10000", // the nearest one ahead, after the frame
+                                    "warm 13000", // the seek's first moments
+                                    "frame 12288",
+                                }));
 }
 
 TEST_F(PlayerLoopTest, WithoutADocumentRunFailsSilently)

@@ -48,7 +48,8 @@ TEST(TimedemoSummary, JsonHasTheAgreedKeys)
     report.peakMemoryMiB = 64.0;
     const std::string json = timedemoJson(report);
     for (const char* key : {"frames", "p50Ms", "p90Ms", "p99Ms", "worstMs", "worstAtSeconds", "overBudget", "budgetMs",
-                            "firstFrameMs", "peakMemoryMiB"}) {
+                            "firstFrameMs", "peakMemoryMiB", "pageFaultsPerFrame", "framesFaulting", "warmedAhead",
+                            "warmedAheadLate", "warmedAheadLateMs"}) {
         const std::string quoted = std::string("\"") + key + "\":";
         const auto at = json.find(quoted);
         EXPECT_NE(at, std::string::npos) << key << " in " << json;
