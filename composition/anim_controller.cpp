@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "base/numeric.h"
 #include "chunk/child_chunks.h"
 #include "chunk/chunk_writer.h"
 
@@ -27,25 +28,6 @@ bool isSmooth(const AnimKeyC& key)
 void copyValues(float* out, const AnimKeyC& key, int channels)
 {
     std::copy_n(key.values(), channels, out);
-}
-
-// Slows the start and the end of a segment: accelerates uniformly over
-// [0, a], runs at constant speed in the middle, decelerates over [1 - b, 1].
-float ease(float u, float a, float b)
-{
-    if (u == 0.0f || u == 1.0f || a + b == 0.0f)
-        return u;
-    if (a + b > 1.0f) {
-        const float sum = a + b;
-        a = a / sum;
-        b = b / sum;
-    }
-    const float k = 1.0f / (2.0f - a - b);
-    if (u < a)
-        return k / a * (u * u);
-    if (u < 1.0f - b)
-        return k * (2.0f * u - a);
-    return 1.0f - k / b * ((1.0f - u) * (1.0f - u));
 }
 
 // Differences of key times are taken in 64 bits: a document may hold any
@@ -93,15 +75,20 @@ AnimControllerC* AnimControllerC::createLinked(EditableObjectC* source)
     return new (std::nothrow) AnimControllerC(type_, source);
 }
 
+void AnimControllerC::copyFields(const AnimControllerC& source)
+{
+    beforeMode_ = source.beforeMode_;
+    afterMode_ = source.afterMode_;
+    channels_ = source.channels_;
+    type_ = source.type_;
+}
+
 void AnimControllerC::copy(EditableObjectC* source)
 {
-    auto* controller = dynamic_cast<AnimControllerC*>(source);
-    if (!controller || controller == this)
+    auto* controller = sameClassSource<AnimControllerC>(this, source);
+    if (!controller)
         return;
-    beforeMode_ = controller->beforeMode_;
-    afterMode_ = controller->afterMode_;
-    channels_ = controller->channels_;
-    type_ = controller->type_;
+    copyFields(*controller);
     dropKeys();
     keys_.reserve(controller->keys_.size());
     for (const auto& key : controller->keys_) {
@@ -112,13 +99,10 @@ void AnimControllerC::copy(EditableObjectC* source)
 
 void AnimControllerC::restore(EditableObjectC* source)
 {
-    auto* controller = dynamic_cast<AnimControllerC*>(source);
-    if (!controller || controller == this)
+    auto* controller = sameClassSource<AnimControllerC>(this, source);
+    if (!controller)
         return;
-    beforeMode_ = controller->beforeMode_;
-    afterMode_ = controller->afterMode_;
-    channels_ = controller->channels_;
-    type_ = controller->type_;
+    copyFields(*controller);
     // A live controller that takes back an earlier key list releases the keys
     // it held that the list does not contain; the shared ones stay alive.
     if (!isRestoreCopy()) {
@@ -449,7 +433,7 @@ void AnimControllerC::evaluate(float* out, int32_t time) const
     }
 
     const float u = timeSpan(k0.getTime(), t) / timeSpan(k0.getTime(), k1.getTime());
-    const float s = ease(u, k0.getEaseOut(), k1.getEaseIn());
+    const float s = ease<EaseOrderE::SQUARE_FIRST>(u, k0.getEaseOut(), k1.getEaseIn());
     const float* p0 = k0.values();
     const float* p1 = k1.values();
     if ((k0.getFlags() & KEY_LINEAR) && (k1.getFlags() & (KEY_LINEAR | KEY_HOLD))) {
@@ -458,40 +442,21 @@ void AnimControllerC::evaluate(float* out, int32_t time) const
         return;
     }
 
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h0 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h1 = 3.0f * s2 - 2.0f * s3;
-    const float h2 = s3 - 2.0f * s2 + s;
-    const float h3 = s3 - s2;
+    const HermiteBasisS h = hermiteBasis(s);
     const float* t0 = k0.outTangent();
     const float* t1 = k1.inTangent();
     for (int j = 0; j < channels; ++j)
-        out[j] = h0 * p0[j] + h1 * p1[j] + h2 * t0[j] + h3 * t1[j];
+        out[j] = h.h0 * p0[j] + h.h1 * p1[j] + h.h2 * t0[j] + h.h3 * t1[j];
 }
 
 float AnimControllerC::getMinValue() const
 {
-    if (keys_.empty() || channels_ == 0)
-        return 0.0f;
-    float result = keys_.front()->values()[0];
-    for (const auto& key : keys_) {
-        for (int j = 0; j < channels_; ++j)
-            result = std::min(result, key->values()[j]);
-    }
-    return result;
+    return foldKeyValues([](float a, float b) { return std::min(a, b); });
 }
 
 float AnimControllerC::getMaxValue() const
 {
-    if (keys_.empty() || channels_ == 0)
-        return 0.0f;
-    float result = keys_.front()->values()[0];
-    for (const auto& key : keys_) {
-        for (int j = 0; j < channels_; ++j)
-            result = std::max(result, key->values()[j]);
-    }
-    return result;
+    return foldKeyValues([](float a, float b) { return std::max(a, b); });
 }
 
 int32_t AnimControllerC::getStartTime() const

@@ -75,6 +75,8 @@ public:
     virtual int32_t getChannelCount() const { return channels_; }
 
 private:
+    // The fields copy and restore both take over (not the keys).
+    void copyFields(const AnimControllerC& source);
     // Lets go of the keys: released by a live controller, only forgotten by
     // a restore copy, which shares them.
     void dropKeys();
@@ -83,6 +85,20 @@ private:
     void startRule(int first, int second);
     void endRule(int first, int second);
     void twoKeyRule(int first, int second);
+    // Every channel of every key folded with `pick`, from the first key's
+    // first channel; 0 without keys or channels.
+    template <class Pick>
+    float foldKeyValues(Pick pick) const
+    {
+        if (keys_.empty() || channels_ == 0)
+            return 0.0f;
+        float result = keys_.front()->values()[0];
+        for (const auto& key : keys_) {
+            for (int j = 0; j < channels_; ++j)
+                result = pick(result, key->values()[j]);
+        }
+        return result;
+    }
 
     std::vector<Owned<AnimKeyC>> keys_;
     int32_t beforeMode_ = RANGE_HOLD;

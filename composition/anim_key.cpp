@@ -39,8 +39,8 @@ AnimKeyC* AnimKeyC::createLinked(EditableObjectC* source)
 
 void AnimKeyC::copy(EditableObjectC* source)
 {
-    auto* key = dynamic_cast<AnimKeyC*>(source);
-    if (!key || key == this)
+    auto* key = sameClassSource<AnimKeyC>(this, source);
+    if (!key)
         return;
     std::copy(std::begin(key->data_), std::end(key->data_), std::begin(data_));
     channels_ = key->channels_;

@@ -47,8 +47,8 @@ ColorParameterC* ColorParameterC::createLinked(EditableObjectC* source)
 
 void ColorParameterC::copy(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ColorParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ColorParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::copy(param);
     value_ = param->value_;
@@ -56,8 +56,8 @@ void ColorParameterC::copy(EditableObjectC* source)
 
 void ColorParameterC::restore(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ColorParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ColorParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::restore(param);
     value_ = param->value_;

@@ -55,8 +55,8 @@ void CompositionC::copyFields(const CompositionC& source)
 
 void CompositionC::copy(EditableObjectC* source)
 {
-    auto* composition = dynamic_cast<CompositionC*>(source);
-    if (!composition || composition == this)
+    auto* composition = sameClassSource<CompositionC>(this, source);
+    if (!composition)
         return;
     copyFields(*composition);
     duplicateChildren(layers_, composition->layers_, isRestoreCopy());
@@ -64,8 +64,8 @@ void CompositionC::copy(EditableObjectC* source)
 
 void CompositionC::restore(EditableObjectC* source)
 {
-    auto* composition = dynamic_cast<CompositionC*>(source);
-    if (!composition || composition == this)
+    auto* composition = sameClassSource<CompositionC>(this, source);
+    if (!composition)
         return;
     copyFields(*composition);
     shareChildren(layers_, composition->layers_, isRestoreCopy());

@@ -35,8 +35,8 @@ EffectC::~EffectC()
 
 void EffectC::copy(EditableObjectC* source)
 {
-    auto* effect = dynamic_cast<EffectC*>(source);
-    if (!effect || effect == this || typeid(*effect) != typeid(*this))
+    auto* effect = exactClassSource<EffectC>(this, source);
+    if (!effect)
         return;
     name_ = effect->name_;
     flags_ = effect->flags_;
@@ -52,8 +52,8 @@ void EffectC::copy(EditableObjectC* source)
 
 void EffectC::restore(EditableObjectC* source)
 {
-    auto* effect = dynamic_cast<EffectC*>(source);
-    if (!effect || effect == this || typeid(*effect) != typeid(*this))
+    auto* effect = exactClassSource<EffectC>(this, source);
+    if (!effect)
         return;
     name_ = effect->name_;
     flags_ = effect->flags_;

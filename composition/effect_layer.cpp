@@ -61,8 +61,8 @@ EffectLayerC* EffectLayerC::createLinked(EditableObjectC* source)
 
 void EffectLayerC::copy(EditableObjectC* source)
 {
-    auto* layer = dynamic_cast<EffectLayerC*>(source);
-    if (!layer || layer == this)
+    auto* layer = sameClassSource<EffectLayerC>(this, source);
+    if (!layer)
         return;
     name_ = layer->name_;
     flags_ = layer->flags_;
@@ -72,8 +72,8 @@ void EffectLayerC::copy(EditableObjectC* source)
 
 void EffectLayerC::restore(EditableObjectC* source)
 {
-    auto* layer = dynamic_cast<EffectLayerC*>(source);
-    if (!layer || layer == this)
+    auto* layer = sameClassSource<EffectLayerC>(this, source);
+    if (!layer)
         return;
     name_ = layer->name_;
     flags_ = layer->flags_;

@@ -16,7 +16,7 @@ FileHandleC* FileHandleC::createLinked(EditableObjectC* source)
 // shallow take-over.
 void FileHandleC::copy(EditableObjectC* source)
 {
-    if (auto* handle = dynamic_cast<FileHandleC*>(source)) {
+    if (auto* handle = sameClassSource<FileHandleC>(this, source)) {
         useCount_ = handle->useCount_;
         importer_ = handle->importer_;
     }

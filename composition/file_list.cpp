@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_compare.h"
 #include "composition/file_handle.h"
 #include "composition/importable.h"
 
@@ -16,13 +17,6 @@ std::string_view fileNameOf(std::string_view path)
 {
     const size_t separator = path.find_last_of("/\\");
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // Releases a handle's importer and then the handle: the list owns both.
@@ -60,8 +54,8 @@ FileListC* FileListC::createLinked(EditableObjectC* source)
 
 void FileListC::copy(EditableObjectC* source)
 {
-    auto* list = dynamic_cast<FileListC*>(source);
-    if (!list || list == this)
+    auto* list = sameClassSource<FileListC>(this, source);
+    if (!list)
         return;
     if (isRestoreCopy()) {
         abandonAll(handles_);
@@ -84,8 +78,8 @@ void FileListC::copy(EditableObjectC* source)
 
 void FileListC::restore(EditableObjectC* source)
 {
-    auto* list = dynamic_cast<FileListC*>(source);
-    if (!list || list == this)
+    auto* list = sameClassSource<FileListC>(this, source);
+    if (!list)
         return;
     // A live list taking back an earlier state releases the files that state
     // does not hold; the shared ones stay alive.
@@ -157,7 +151,7 @@ FileHandleC* FileListC::findFile(const char* path) const
     for (const auto& handle : handles_) {
         const ImportableI* importer = handle->getImporter();
         const char* name = importer ? importer->getFileName() : nullptr;
-        if (name && equalNoCase(fileNameOf(name), wanted))
+        if (name && equalIgnoringCase(fileNameOf(name), wanted))
             return handle.get();
     }
     return nullptr;

@@ -44,8 +44,8 @@ FileParameterC* FileParameterC::createLinked(EditableObjectC* source)
 // The handle belongs to the file list, so both copies only point to it.
 void FileParameterC::copy(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<FileParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<FileParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::copy(param);
     file_ = param->file_;
@@ -57,8 +57,8 @@ void FileParameterC::copy(EditableObjectC* source)
 
 void FileParameterC::restore(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<FileParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<FileParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::restore(param);
     file_ = param->file_;

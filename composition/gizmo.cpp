@@ -24,8 +24,8 @@ GizmoBaseC::GizmoBaseC(EffectC* parent, const char* name, int32_t id, EditableOb
 
 void GizmoBaseC::copy(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<GizmoBaseC*>(source);
-    if (!gizmo || gizmo == this)
+    auto* gizmo = sameClassSource<GizmoBaseC>(this, source);
+    if (!gizmo)
         return;
     // The parent stays: a copied gizmo still belongs to its own effect.
     name_ = gizmo->name_;
@@ -99,8 +99,8 @@ GizmoC* GizmoC::createLinked(EditableObjectC* source)
 
 void GizmoC::copy(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<GizmoC*>(source);
-    if (!gizmo || gizmo == this)
+    auto* gizmo = sameClassSource<GizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::copy(source);
     duplicateChildren(params_, gizmo->params_, isRestoreCopy());
@@ -111,8 +111,8 @@ void GizmoC::copy(EditableObjectC* source)
 
 void GizmoC::restore(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<GizmoC*>(source);
-    if (!gizmo || gizmo == this)
+    auto* gizmo = sameClassSource<GizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::restore(source);
     shareChildren(params_, gizmo->params_, isRestoreCopy());

@@ -23,14 +23,14 @@ IntParameterC* IntParameterC::createLinked(EditableObjectC* source)
 void IntParameterC::copy(EditableObjectC* source)
 {
     RangedParameterT::copy(source);
-    if (auto* param = dynamic_cast<IntParameterC*>(source); param && param != this)
+    if (auto* param = sameClassSource<IntParameterC>(this, source))
         labels_ = param->labels_;
 }
 
 void IntParameterC::restore(EditableObjectC* source)
 {
     RangedParameterT::restore(source);
-    if (auto* param = dynamic_cast<IntParameterC*>(source); param && param != this)
+    if (auto* param = sameClassSource<IntParameterC>(this, source))
         labels_ = param->labels_;
 }
 

@@ -34,17 +34,22 @@ ParameterC::~ParameterC()
         (void)controller_.release();
 }
 
+void ParameterC::copyFields(const ParameterC& source)
+{
+    id_ = source.id_;
+    style_ = source.style_;
+    flags_ = source.flags_;
+    rate_ = source.rate_;
+    name_ = source.name_;
+    parent_ = source.parent_;
+}
+
 void ParameterC::copy(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ParameterC>(this, source);
+    if (!param)
         return;
-    id_ = param->id_;
-    style_ = param->style_;
-    flags_ = param->flags_;
-    rate_ = param->rate_;
-    name_ = param->name_;
-    parent_ = param->parent_;
+    copyFields(*param);
     // Copying into a shared controller would change the live parameter.
     if (isRestoreCopy())
         return;
@@ -59,15 +64,10 @@ void ParameterC::copy(EditableObjectC* source)
 
 void ParameterC::restore(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<ParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<ParameterC>(this, source);
+    if (!param)
         return;
-    id_ = param->id_;
-    style_ = param->style_;
-    flags_ = param->flags_;
-    rate_ = param->rate_;
-    name_ = param->name_;
-    parent_ = param->parent_;
+    copyFields(*param);
     AnimControllerC* shared = param->controller_.get();
     if (shared == controller_.get())
         return;
@@ -108,18 +108,6 @@ void ParameterC::storeKey(int32_t time, const float* components)
         return;
     key->setValues(components);
     controller_->updateTangents();
-}
-
-int32_t ParameterC::truncateToInt(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    // 2^31 is the first float above the int32 range.
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 int ParameterC::save(ChunkWriterC& writer) const

@@ -21,6 +21,20 @@ enum ParameterKindE : int {
     PARAM_FILE = 7,
 };
 
+// The float components of a kind's value (getValueFloats); 0 for texts,
+// files and unknown kinds.
+constexpr int componentsOfKind(int kind)
+{
+    switch (kind) {
+    case PARAM_INT:
+    case PARAM_FLOAT: return 1;
+    case PARAM_VECTOR2: return 2;
+    case PARAM_VECTOR3: return 3;
+    case PARAM_COLOR: return 4;
+    default: return 0;
+    }
+}
+
 enum ParameterFlagsE : uint32_t {
     PARAM_FLAG_DEFAULT = 0x80,    // set on every new parameter; kept in files
     PARAM_FLAG_ANIMATED = 0x100,  // the value comes from the controller when it has keys
@@ -95,9 +109,6 @@ protected:
     // Stores `components` in the controller's key at `time` (created when
     // missing) and updates the tangents. Only for animated parameters.
     void storeKey(int32_t time, const float* components);
-    // Float to int32 truncated toward zero; values outside int32 saturate
-    // and NaN gives 0, so a stray key value can never be undefined behaviour.
-    static int32_t truncateToInt(float value);
     // Below the minimum gives the minimum, above the maximum the maximum.
     template <class T>
     static T clampToRange(T value, T minimum, T maximum)
@@ -112,6 +123,8 @@ protected:
 private:
     // Reads the base chunk: flags, rate and the controller's chunks.
     int loadBase(ChunkReaderC& reader);
+    // The fields copy and restore both take over (not the controller).
+    void copyFields(const ParameterC& source);
 
     int32_t id_;
     int32_t style_;

@@ -4,6 +4,7 @@
 #include <new>
 #include <type_traits>
 
+#include "base/numeric.h"
 #include "chunk/chunk_reader.h"
 #include "chunk/chunk_writer.h"
 #include "composition/anim_controller.h"
@@ -102,8 +103,8 @@ public:
 
     void copy(EditableObjectC* source) override
     {
-        auto* param = dynamic_cast<Derived*>(source);
-        if (!param || param == this)
+        auto* param = sameClassSource<Derived>(this, source);
+        if (!param)
             return;
         ParameterC::copy(param);
         takeFields(*param);
@@ -111,8 +112,8 @@ public:
 
     void restore(EditableObjectC* source) override
     {
-        auto* param = dynamic_cast<Derived*>(source);
-        if (!param || param == this)
+        auto* param = sameClassSource<Derived>(this, source);
+        if (!param)
             return;
         ParameterC::restore(param);
         takeFields(*param);
@@ -184,7 +185,7 @@ public:
             // Ints animate on a float channel and truncate.
             float channel = 0.0f;
             getController()->evalFloat(time, channel);
-            value = truncateToInt(channel);
+            value = saturatingTruncate(channel);
         } else {
             Traits::evaluate(*getController(), time, value);
         }
@@ -250,7 +251,7 @@ private:
     static Scalar toScalar(float value)
     {
         if constexpr (std::is_integral_v<Scalar>)
-            return truncateToInt(value);
+            return saturatingTruncate(value);
         else
             return value;
     }

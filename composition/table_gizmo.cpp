@@ -55,6 +55,16 @@ T clampedDefault(T value, T minimum, T maximum)
 
 } // namespace
 
+GizmoC* createGizmoFromTable(EffectC* parent, int32_t id, const GenericGizmoDescS& desc)
+{
+    GizmoC* gizmo = GizmoC::createGizmo(parent, desc.name, id);
+    if (!gizmo)
+        return nullptr;
+    for (size_t slot = 0; slot < desc.specs.size(); ++slot)
+        gizmo->addParam(createSpecParam(gizmo, static_cast<int32_t>(slot), desc.specs[slot]));
+    return gizmo;
+}
+
 TableGizmoC::TableGizmoC(EffectC* parent, int32_t id, EditableObjectC* restoreSource, const TableGizmoDescS& desc)
     : GizmoBaseC(parent, desc.name, id, restoreSource), desc_(desc), params_(desc.specs.size())
 {
@@ -81,8 +91,8 @@ TableGizmoC::~TableGizmoC()
 
 void TableGizmoC::copy(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<TableGizmoC*>(source);
-    if (!gizmo || gizmo == this || typeid(*gizmo) != typeid(*this))
+    auto* gizmo = exactClassSource<TableGizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::copy(source);
     for (size_t i = 0; i < params_.size() && i < gizmo->params_.size(); ++i) {
@@ -96,8 +106,8 @@ void TableGizmoC::copy(EditableObjectC* source)
 
 void TableGizmoC::restore(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<TableGizmoC*>(source);
-    if (!gizmo || gizmo == this || typeid(*gizmo) != typeid(*this))
+    auto* gizmo = exactClassSource<TableGizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::restore(source);
     shareChildren(params_, gizmo->params_, isRestoreCopy());

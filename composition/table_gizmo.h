@@ -124,6 +124,25 @@ protected:
     using TableGizmoC::TableGizmoC;
 };
 
+// What makes a generic gizmo (GizmoC) of an effect: its name and its
+// parameters, made in table order, each with its slot as id unless its spec
+// says otherwise. For the gizmos stored the generic way (chunk 0x2000 + id
+// with the kind), whose parameters are found by id and may be taken out.
+struct GenericGizmoDescS {
+    const char* name;
+    std::span<const ParamSpecS> specs;
+};
+
+// Null when memory runs out.
+GizmoC* createGizmoFromTable(EffectC* parent, int32_t id, const GenericGizmoDescS& desc);
+
+// The slot factory of an effect for a generic gizmo.
+template <const GenericGizmoDescS& DESC>
+GizmoBaseC* createGenericGizmo(EffectC* parent, int32_t id)
+{
+    return createGizmoFromTable(parent, id, DESC);
+}
+
 // The slot factory of an effect for a table gizmo: its gizmos of this kind
 // all have id 0, whatever their slot.
 template <class T>

@@ -37,8 +37,8 @@ TextParameterC* TextParameterC::createLinked(EditableObjectC* source)
 
 void TextParameterC::copy(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<TextParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<TextParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::copy(param);
     value_ = param->value_;
@@ -46,8 +46,8 @@ void TextParameterC::copy(EditableObjectC* source)
 
 void TextParameterC::restore(EditableObjectC* source)
 {
-    auto* param = dynamic_cast<TextParameterC*>(source);
-    if (!param || param == this)
+    auto* param = sameClassSource<TextParameterC>(this, source);
+    if (!param)
         return;
     ParameterC::restore(param);
     value_ = param->value_;

@@ -44,8 +44,8 @@ TimeSpanC* TimeSpanC::createLinked(EditableObjectC* source)
 
 void TimeSpanC::copy(EditableObjectC* source)
 {
-    auto* span = dynamic_cast<TimeSpanC*>(source);
-    if (!span || span == this)
+    auto* span = sameClassSource<TimeSpanC>(this, source);
+    if (!span)
         return;
     offset_ = span->offset_;
     duplicateChildren(points_, span->points_, isRestoreCopy());
@@ -53,8 +53,8 @@ void TimeSpanC::copy(EditableObjectC* source)
 
 void TimeSpanC::restore(EditableObjectC* source)
 {
-    auto* span = dynamic_cast<TimeSpanC*>(source);
-    if (!span || span == this)
+    auto* span = sameClassSource<TimeSpanC>(this, source);
+    if (!span)
         return;
     offset_ = span->offset_;
     shareChildren(points_, span->points_, isRestoreCopy());

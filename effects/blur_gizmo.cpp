@@ -7,6 +7,7 @@
 #include <new>
 #include <numbers>
 
+#include "base/numeric.h"
 #include "base/random_generator.h"
 
 namespace {
@@ -41,53 +42,42 @@ constexpr ParamSpecS FRAMES = numberParam("  Frames", 2);
 constexpr ParamSpecS STEP_TYPE = listParam("  Step Type", STEP_TYPES);
 constexpr ParamSpecS ALPHA_STEP_TYPE = listParam("  AlphaStep Type", STEP_TYPES);
 
-// Indexed by parameter id.
-constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = {{
-    listParam("Enabled", ENABLED),
-    listParam("Time", SWITCH),
-    FRAMES,
-    numberParam("  Step", 160),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Rotation", SWITCH),
-    FRAMES,
-    valueParam("  Start Angle", 65, -30.0f, 5.0f),
-    valueParam("  End Angle", 65, 30.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Move X", SWITCH),
-    FRAMES,
-    valueParam("  Start Range", 1, -50.0f, 5.0f),
-    valueParam("  End Range", 1, 50.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Move Y", SWITCH),
-    FRAMES,
-    valueParam("  Start Range", 1, -50.0f, 5.0f),
-    valueParam("  End Range", 1, 50.0f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Scale X", SWITCH),
-    FRAMES,
-    valueParam("  Start Scale", 33, 1.0f, 0.01f),
-    valueParam("  End Scale", 33, 1.2f, 0.01f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-    listParam("Scale Y", SWITCH),
-    FRAMES,
+// A block's parameters: its switch, the copy count, the two it steps
+// between (the time block has one, the step), then how the copies step
+// and fade.
+constexpr std::array<ParamSpecS, 7> rangeBlock(const char* name, const ParamSpecS& start, const ParamSpecS& end)
+{
+    return {listParam(name, SWITCH), FRAMES, start, end, STEP_TYPE, ALPHA_STEP, ALPHA_STEP_TYPE};
+}
+
+constexpr std::array<ParamSpecS, 7> RANGE_BLOCKS[] = {
+    rangeBlock("Rotation", valueParam("  Start Angle", 65, -30.0f, 5.0f), valueParam("  End Angle", 65, 30.0f, 5.0f)),
+    rangeBlock("Move X", valueParam("  Start Range", 1, -50.0f, 5.0f), valueParam("  End Range", 1, 50.0f, 5.0f)),
+    rangeBlock("Move Y", valueParam("  Start Range", 1, -50.0f, 5.0f), valueParam("  End Range", 1, 50.0f, 5.0f)),
+    rangeBlock("Scale X", valueParam("  Start Scale", 33, 1.0f, 0.01f), valueParam("  End Scale", 33, 1.2f, 0.01f)),
     // Scale Y steps by 5 where Scale X steps by 0.01; editing tools show it
     // that way and documents store it.
-    valueParam("  Start Scale", 33, 1.0f, 5.0f),
-    valueParam("  End Scale", 33, 1.2f, 5.0f),
-    STEP_TYPE,
-    ALPHA_STEP,
-    ALPHA_STEP_TYPE,
-}};
+    rangeBlock("Scale Y", valueParam("  Start Scale", 33, 1.0f, 5.0f), valueParam("  End Scale", 33, 1.2f, 5.0f)),
+};
+
+// Indexed by parameter id: "Enabled", the time block, the range blocks.
+constexpr std::array<ParamSpecS, BLUR_PARAM_COUNT> SPECS = [] {
+    std::array<ParamSpecS, BLUR_PARAM_COUNT> specs{{
+        listParam("Enabled", ENABLED),
+        listParam("Time", SWITCH),
+        FRAMES,
+        numberParam("  Step", 160),
+        STEP_TYPE,
+        ALPHA_STEP,
+        ALPHA_STEP_TYPE,
+    }};
+    size_t id = 7;
+    for (const auto& block : RANGE_BLOCKS) {
+        for (const ParamSpecS& spec : block)
+            specs[id++] = spec;
+    }
+    return specs;
+}();
 
 // The switch of each block; the time block has one parameter fewer.
 constexpr int32_t BLOCK_IDS[BlurGizmoC::BLOCK_COUNT] = {1, 7, 14, 21, 28, 35};
@@ -170,38 +160,25 @@ float stepAlpha(const BlurBlockS& block, int32_t i, float alpha)
     return static_cast<float>(alpha - decrease);
 }
 
-int32_t saturateTick(double ticks)
-{
-    if (!(ticks > std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (!(ticks < std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(ticks); // truncates toward zero
-}
-
-int32_t saturateTick(int64_t ticks)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(ticks, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // The copy's time after the time block's rule at frame i. Far-off copies
-// of huge steps stop at the ends of the tick range instead of wrapping round.
+// of huge steps stop at the ends of the tick range instead of wrapping round
+// (every int64 within the range converts to double exactly).
 int32_t stepTime(const BlurBlockS& block, int32_t i, int32_t time)
 {
     const int64_t step = block.timeStep;
     switch (block.stepType) {
     case BLUR_STEP_RANDOM:
         // Up to one step earlier, whatever the index.
-        return saturateTick(time + (processRandom().next() * step) / -RandomGeneratorC::RANDOM_MAX);
+        return saturatingTruncate(
+            static_cast<double>(time + (processRandom().next() * step) / -RandomGeneratorC::RANDOM_MAX));
     case BLUR_STEP_LINEAR:
-        return saturateTick(time - step * i);
+        return saturatingTruncate(static_cast<double>(time - step * i));
     case BLUR_STEP_QUADRATIC:
-        return saturateTick(time - step * i * i);
+        return saturatingTruncate(static_cast<double>(time - step * i * i));
     case BLUR_STEP_KUBIC:
-        return saturateTick(time - step * i * i * i);
+        return saturatingTruncate(static_cast<double>(time - step * i * i * i));
     case BLUR_STEP_EXPONENTIAL:
-        return saturateTick(static_cast<double>(time) - std::ldexp(static_cast<double>(step), i));
+        return saturatingTruncate(static_cast<double>(time) - std::ldexp(static_cast<double>(step), i));
     default:
         return time;
     }

@@ -6,10 +6,13 @@
 #include <limits>
 #include <new>
 
+#include "base/numeric.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "composition/table_gizmo.h"
 #include "device/box_projection.h"
 #include "device/opengl_viewport.h"
+#include "effects/effect_parts.h"
 #include "effects/render_gizmo.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -17,79 +20,62 @@
 namespace {
 
 constexpr const char* TYPE_TEXTS[] = {"GL_COLOR", "GL_DEPTH", "GL_STENCIL"};
+constexpr LabelListS TYPES{0, TYPE_TEXTS};
 constexpr GLenum COPY_TYPES[] = {GL_COLOR, GL_DEPTH, GL_STENCIL};
-
-constexpr const char* SCALE_LABELS[CHANNEL_COUNT] = {"Red Scale", "Green Scale", "Blue Scale", "Alpha Scale",
-                                                     "Depth Scale"};
-constexpr const char* BIAS_LABELS[CHANNEL_COUNT] = {"Red Bias", "Green Bias", "Blue Bias", "Alpha Bias",
-                                                    "Depth Bias"};
 constexpr GLenum COLOR_SCALES[] = {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE};
 constexpr GLenum COLOR_BIASES[] = {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS};
-
-constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
 
 // Which way the destination frame grows from the position (QuadCornerE order).
 constexpr Vector2C FRAME_CORNERS[CORNER_COUNT] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
 // Truncated toward zero; pixel counts beyond the int range (a box scaled to
-// absurd sizes) saturate instead of being undefined, NaN gives 0.
+// absurd sizes) saturate at ±INT_MAX instead of being undefined, NaN gives 0.
 GLint truncatePixels(double value)
 {
-    if (!(value == value))
-        return 0;
-    constexpr double limit = std::numeric_limits<GLint>::max();
-    if (value >= limit)
-        return std::numeric_limits<GLint>::max();
-    if (value <= -limit)
-        return -std::numeric_limits<GLint>::max();
-    return static_cast<GLint>(value);
+    return std::max(saturatingTruncate(value), -std::numeric_limits<GLint>::max());
 }
 
-GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
+// Indexed by parameter id; stored the generic way, found by id.
+constexpr ParamSpecS TRANSFORM_SPECS[] = {
+    {"Position", PARAM_VECTOR2, 129, 0.0f, 0.0f, 0.0f, 0.1f, nullptr, {}},
+    {"Pivot", PARAM_VECTOR2, 769, 0.0f, 0.0f, 0.0f, 0.1f, nullptr, {}},
+    {"Scale", PARAM_VECTOR2, 33, 1.0f, 0.0f, 0.0f, 0.01f, nullptr, {}},
+};
+
+constexpr ParamSpecS scaleSpec(const char* label)
 {
-    GizmoC* gizmo = GizmoC::createGizmo(effect, "Transform", index);
-    if (!gizmo)
-        return nullptr;
-    constexpr bool animatable = true;
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, PIXEL_COPY_POSITION, 129,
-                                                   animatable, {}, {}, 0.1f));
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, PIXEL_COPY_PIVOT, 769, animatable,
-                                                   {}, {}, 0.1f));
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, PIXEL_COPY_SCALE, 33, animatable, {},
-                                                   {}, 0.01f));
-    return gizmo;
+    return {label, PARAM_FLOAT, 1, 1.0f, 0.0f, 100.0f, 0.01f, nullptr, {}};
 }
 
-GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
+constexpr ParamSpecS biasSpec(const char* label)
 {
-    GizmoC* gizmo = GizmoC::createGizmo(effect, "Attributes", index);
-    if (!gizmo)
-        return nullptr;
-    constexpr bool animatable = true;
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Size", {64.0f, 64.0f}, PIXEL_COPY_SIZE, 1, animatable, {},
-                                                   {}, 1.0f));
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Zoom", {1.0f, 1.0f}, PIXEL_COPY_ZOOM, 1, animatable, {},
-                                                   {}, 1.0f));
-    IntParameterC* type = IntParameterC::createParam(gizmo, "Type", 0, PIXEL_COPY_TYPE, 2, animatable, 0, 2, 1);
-    if (type) {
-        for (int32_t value = 0; value < 3; ++value)
-            type->addLabel(value, TYPE_TEXTS[value]);
-    }
-    gizmo->addParam(type);
-    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
-        gizmo->addParam(FloatParameterC::createParam(gizmo, SCALE_LABELS[channel], 1.0f, pixelCopyScaleId(channel), 1,
-                                                     animatable, 0.0f, 100.0f, 0.01f));
-    for (int channel = 0; channel < CHANNEL_COUNT; ++channel)
-        gizmo->addParam(FloatParameterC::createParam(gizmo, BIAS_LABELS[channel], 0.0f, pixelCopyBiasId(channel), 1,
-                                                     animatable, -1000.0f, 1000.0f, 0.01f));
-    gizmo->addParam(IntParameterC::createParam(gizmo, "Shift", 0, PIXEL_COPY_SHIFT, 1, animatable, 0, 100, 1));
-    gizmo->addParam(IntParameterC::createParam(gizmo, "Offset", 0, PIXEL_COPY_OFFSET, 1, animatable, 0, 1000, 1));
-    return gizmo;
+    return {label, PARAM_FLOAT, 1, 0.0f, -1000.0f, 1000.0f, 0.01f, nullptr, {}};
 }
+
+constexpr ParamSpecS ATTRIBUTES_SPECS[PIXEL_COPY_ATTRIBUTE_COUNT] = {
+    {"Size", PARAM_VECTOR2, 1, 64.0f, 0.0f, 0.0f, 1.0f, nullptr, {}},
+    {"Zoom", PARAM_VECTOR2, 1, 1.0f, 0.0f, 0.0f, 1.0f, nullptr, {}},
+    {"Type", PARAM_INT, 2, 0.0f, 0.0f, 2.0f, 1.0f, &TYPES, {}},
+    scaleSpec("Red Scale"),
+    scaleSpec("Green Scale"),
+    scaleSpec("Blue Scale"),
+    scaleSpec("Alpha Scale"),
+    scaleSpec("Depth Scale"),
+    biasSpec("Red Bias"),
+    biasSpec("Green Bias"),
+    biasSpec("Blue Bias"),
+    biasSpec("Alpha Bias"),
+    biasSpec("Depth Bias"),
+    {"Shift", PARAM_INT, 1, 0.0f, 0.0f, 100.0f, 1.0f, nullptr, {}},
+    {"Offset", PARAM_INT, 1, 0.0f, 0.0f, 1000.0f, 1.0f, nullptr, {}},
+};
+
+constexpr GenericGizmoDescS TRANSFORM{"Transform", TRANSFORM_SPECS};
+constexpr GenericGizmoDescS ATTRIBUTES{"Attributes", ATTRIBUTES_SPECS};
 
 constexpr GizmoSlotS GIZMO_SLOTS[PixelCopyEffectC::GIZMO_COUNT] = {
-    {createTransformGizmo, 0x2000},
-    {createAttributesGizmo, 0x3000},
+    {createGenericGizmo<TRANSFORM>, 0x2000},
+    {createGenericGizmo<ATTRIBUTES>, 0x3000},
     {createTableGizmo<RenderGizmoC>, 0x4000},
     {createTableGizmo<BorderGizmoC>, 0x5000},
 };
@@ -192,16 +178,8 @@ void PixelCopyEffectC::render(DeviceContextC* devices)
 
     const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_FALSE);
-        glBegin(GL_QUADS);
-        const ColorC& color = border->getColor();
-        glColor4f(color.r, color.g, color.b, color.a);
-        for (int i = 0; i < CORNER_COUNT; ++i) {
-            glTexCoord2fv(TEXTURE_COORDS[i]);
-            glVertex2f(borderCorners_[i].x, borderCorners_[i].y);
-        }
+        beginBorderQuads(*border);
+        emitQuad(borderCorners_);
         glEnd();
     }
 

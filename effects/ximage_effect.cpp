@@ -10,9 +10,11 @@
 #include "composition/file_handle.h"
 #include "composition/gizmo.h"
 #include "composition/parameter_kinds.h"
+#include "composition/table_gizmo.h"
 #include "device/box_projection.h"
 #include "device/opengl_viewport.h"
 #include "effects/blur_gizmo.h"
+#include "effects/effect_parts.h"
 #include "effects/render_gizmo.h"
 #include "importers/image/image_importer.h"
 #include "importers/image/texture_builder.h"
@@ -24,53 +26,28 @@ namespace {
 // The quad drawn without a picture.
 constexpr float PLAIN_HALF_EXTENT = 25.0f;
 
-// Texture coordinates of the corners (QuadCornerE order): t = 0 is the
-// first row of the picture's data, its top row, so it goes on the upper edge.
-constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
-
 constexpr float NO_BOX = std::numeric_limits<float>::max();
 
-void emitQuad(const Vector2C (&corners)[CORNER_COUNT])
-{
-    for (int i = 0; i < CORNER_COUNT; ++i) {
-        glTexCoord2fv(TEXTURE_COORDS[i]);
-        glVertex2f(corners[i].x, corners[i].y);
-    }
-}
+// Indexed by parameter id; stored the generic way, found by id.
+constexpr ParamSpecS TRANSFORM_SPECS[] = {
+    {"Position", PARAM_VECTOR2, 129, 0.0f, 0.0f, 0.0f, 0.1f, nullptr, {}},
+    {"Pivot", PARAM_VECTOR2, 769, 0.0f, 0.0f, 0.0f, 0.1f, nullptr, {}},
+    {"Rotation", PARAM_FLOAT, 65, 0.0f, 0.0f, 0.0f, 1.0f, nullptr, {}},
+    {"Scale", PARAM_VECTOR2, 33, 1.0f, 0.0f, 0.0f, 0.01f, nullptr, {}},
+};
 
-GizmoBaseC* createTransformGizmo(EffectC* effect, int32_t index)
-{
-    GizmoC* gizmo = GizmoC::createGizmo(effect, "Transform", index);
-    if (!gizmo)
-        return nullptr;
-    constexpr bool animatable = true;
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Position", {0.0f, 0.0f}, XIMAGE_POSITION, 129, animatable,
-                                                   {}, {}, 0.1f));
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Pivot", {0.0f, 0.0f}, XIMAGE_PIVOT, 769, animatable, {},
-                                                   {}, 0.1f));
-    gizmo->addParam(
-        FloatParameterC::createParam(gizmo, "Rotation", 0.0f, XIMAGE_ROTATION, 65, animatable, 0.0f, 0.0f, 1.0f));
-    gizmo->addParam(Vector2ParameterC::createParam(gizmo, "Scale", {1.0f, 1.0f}, XIMAGE_SCALE, 33, animatable, {}, {},
-                                                   0.01f));
-    return gizmo;
-}
+constexpr ParamSpecS ATTRIBUTES_SPECS[] = {
+    {"Fill Color", PARAM_COLOR, 16, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {"Fill Image", PARAM_FILE, 8, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, {}, std::nullopt, true, std::nullopt,
+     SuperClassIdC(SUPERCLASS_IMAGE), CLASS_NULL},
+};
 
-GizmoBaseC* createAttributesGizmo(EffectC* effect, int32_t index)
-{
-    GizmoC* gizmo = GizmoC::createGizmo(effect, "Attributes", index);
-    if (!gizmo)
-        return nullptr;
-    constexpr bool animatable = true;
-    gizmo->addParam(
-        ColorParameterC::createParam(gizmo, "Fill Color", {1.0f, 1.0f, 1.0f, 1.0f}, XIMAGE_FILL_COLOR, 16, animatable));
-    gizmo->addParam(FileParameterC::createParam(gizmo, "Fill Image", SuperClassIdC(SUPERCLASS_IMAGE), CLASS_NULL,
-                                                XIMAGE_FILL_IMAGE, 8));
-    return gizmo;
-}
+constexpr GenericGizmoDescS TRANSFORM{"Transform", TRANSFORM_SPECS};
+constexpr GenericGizmoDescS ATTRIBUTES{"Attributes", ATTRIBUTES_SPECS};
 
 constexpr GizmoSlotS GIZMO_SLOTS[XImageEffectC::GIZMO_COUNT] = {
-    {createTransformGizmo, 0x2000},
-    {createAttributesGizmo, 0x3000},
+    {createGenericGizmo<TRANSFORM>, 0x2000},
+    {createGenericGizmo<ATTRIBUTES>, 0x3000},
     {createTableGizmo<RenderGizmoC>, 0x4000},
     {createTableGizmo<BorderGizmoC>, 0x5000},
     {createTableGizmo<BlurGizmoC>, 0x6000},
@@ -99,25 +76,12 @@ void XImageEffectC::bindParams()
 
 ImageImporterC* XImageEffectC::picture()
 {
-    const FileHandleC* file = params_.fillImage ? params_.fillImage->getFile() : nullptr;
-    ImportableI* importer = file ? file->getImporter() : nullptr;
-    if (importer != checkedImporter_) {
-        checkedImporter_ = importer;
-        picture_ = dynamic_cast<ImageImporterC*>(importer);
-    }
-    return picture_;
+    return picture_.get(params_.fillImage ? params_.fillImage->getFile() : nullptr);
 }
 
 void XImageEffectC::setDefaultFile(FileHandleC* file)
 {
-    FileParameterC* param = params_.fillImage;
-    if (!param)
-        return;
-    // The parameter records its state before the change with the editor's
-    // undo record, if one is installed, and lets go of the record after.
-    UndoRecordC* previous = param->setUndo(getUndo());
-    param->setFile(file);
-    param->setUndoLink(previous);
+    setFileUndoably(params_.fillImage, file, getUndo());
 }
 
 ParameterC* XImageEffectC::getDefaultParam(int kind) const
@@ -232,12 +196,7 @@ void XImageEffectC::render(DeviceContextC* devices)
     // left, and everywhere: the scissor box would clip shifted corners.
     const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_FALSE);
-        glBegin(GL_QUADS);
-        const ColorC& color = border->getColor();
-        glColor4f(color.r, color.g, color.b, color.a);
+        beginBorderQuads(*border);
         for (const ImageCopyC& record : copies_)
             emitQuad(record.borderCorners);
         glEnd();

@@ -5,13 +5,13 @@
 
 #include "composition/effect.h"
 #include "effects/border_gizmo.h"
+#include "effects/effect_parts.h"
 #include "plugin/value_types.h"
 
 class ColorParameterC;
 class FileParameterC;
 class FloatParameterC;
 class ImageImporterC;
-class ImportableI;
 class Vector2ParameterC;
 
 // Parameter ids of the "Transform" and "Attributes" gizmos.
@@ -83,8 +83,7 @@ private:
     ImageImporterC* picture();
 
     BoundParamsS params_;
-    ImportableI* checkedImporter_ = nullptr;
-    ImageImporterC* picture_ = nullptr;
+    ImporterRefT<ImageImporterC> picture_;
     // Reused from frame to frame: it grows to the largest copy count and
     // then stays, so evaluation allocates nothing.
     std::vector<ImageCopyC> copies_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/numeric.h"
+
 double ticksPerSecond(int32_t beatsPerMinute, int32_t subdivisionsPerBeat)
 {
     return static_cast<double>(static_cast<int64_t>(beatsPerMinute) * subdivisionsPerBeat) * 4.266666666666667;
@@ -10,11 +12,7 @@ double ticksPerSecond(int32_t beatsPerMinute, int32_t subdivisionsPerBeat)
 int32_t ticksAt(int32_t milliseconds, double ticksPerSec)
 {
     const double ticks = static_cast<double>(milliseconds) * ticksPerSec * 0.001;
-    if (ticks >= 2147483648.0)
-        return INT32_MAX;
-    if (ticks <= -2147483649.0)
-        return INT32_MIN;
-    return static_cast<int32_t>(ticks);
+    return saturatingTruncate(ticks);
 }
 
 int32_t timeForTick(int32_t tick, double ticksPerSec)

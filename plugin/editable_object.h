@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "plugin/root_object.h"
 
 class EditableObjectC;
@@ -50,3 +52,21 @@ private:
     EditableObjectC* restoreSource_ = nullptr;
     UndoRecordC* undo_ = nullptr;
 };
+
+// The opening of every copy and restore: the source as a T, or null when it
+// is not one or is the object itself, and the override then does nothing.
+template <class T>
+T* sameClassSource(const EditableObjectC* self, EditableObjectC* source)
+{
+    T* typed = dynamic_cast<T*>(source);
+    return typed != self ? typed : nullptr;
+}
+
+// The same for classes whose members differ between subclasses (a gizmo or
+// an effect described by a table): the source must be of self's very class.
+template <class T>
+T* exactClassSource(const EditableObjectC* self, EditableObjectC* source)
+{
+    T* typed = sameClassSource<T>(self, source);
+    return typed && typeid(*typed) == typeid(*self) ? typed : nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include "asx/importer/asx_scene.h"
 #include "asx/scene/scene_time_context.h"
+#include "base/numeric.h"
 #include "composition/file_handle.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
@@ -30,20 +31,12 @@ constexpr GizmoSlotS GIZMO_SLOTS[AsxPlayerC::GIZMO_COUNT] = {
 // Which way the border pulls each corner out (QuadCornerE order).
 constexpr Vector2C BORDER_DIRECTIONS[CORNER_COUNT] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
-int32_t saturate(double value)
-{
-    if (!(value == value))
-        return 0;
-    return static_cast<int32_t>(std::clamp(value, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                                           static_cast<double>(std::numeric_limits<int32_t>::max())));
-}
-
 // The scene tick of a frame number: whole ticks of the frames, counted from
 // the scene's first frame. Scene timings beyond the tick range saturate.
 int32_t sceneTickOf(double frames, int32_t ticksPerFrame, int32_t firstFrame)
 {
     const double ticks = std::trunc(frames * ticksPerFrame);
-    return saturate(ticks + static_cast<double>(ticksPerFrame) * static_cast<double>(firstFrame));
+    return saturatingTruncate(ticks + static_cast<double>(ticksPerFrame) * static_cast<double>(firstFrame));
 }
 
 } // namespace
@@ -94,25 +87,13 @@ AsxSceneC* AsxPlayerC::getScene()
 {
     const AsxAttributesGizmoC* attributes = slotGizmo<AsxAttributesGizmoC>(GIZMO_ATTRIBUTES);
     const FileParameterC* param = attributes ? attributes->sceneParam() : nullptr;
-    const FileHandleC* file = param ? param->getFile() : nullptr;
-    ImportableI* importer = file ? file->getImporter() : nullptr;
-    // Only a new importer behind the parameter costs a type check.
-    if (importer != checkedImporter_) {
-        checkedImporter_ = importer;
-        scene_ = dynamic_cast<AsxSceneC*>(importer);
-    }
-    return scene_;
+    return scene_.get(param ? param->getFile() : nullptr);
 }
 
 void AsxPlayerC::setDefaultFile(FileHandleC* file)
 {
     const AsxAttributesGizmoC* attributes = slotGizmo<AsxAttributesGizmoC>(GIZMO_ATTRIBUTES);
-    FileParameterC* param = attributes ? attributes->sceneParam() : nullptr;
-    if (!param)
-        return;
-    UndoRecordC* previous = param->setUndo(getUndo());
-    param->setFile(file);
-    param->setUndoLink(previous);
+    setFileUndoably(attributes ? attributes->sceneParam() : nullptr, file, getUndo());
 }
 
 ParameterC* AsxPlayerC::getDefaultParam(int kind) const

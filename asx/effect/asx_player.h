@@ -6,12 +6,12 @@
 #include "asx/effect/asx_player_gizmos.h"
 #include "composition/effect.h"
 #include "effects/border_gizmo.h"
+#include "effects/effect_parts.h"
 #include "plugin/value_types.h"
 
 class AsxCameraC;
 class AsxSceneC;
 class DeviceDriverC;
-class ImportableI;
 class OpenGLViewportC;
 
 // What evalState leaves for render.
@@ -88,8 +88,7 @@ private:
 
     AsxPlayerStateS state_;
     bool sceneChanged_ = true;
-    ImportableI* checkedImporter_ = nullptr;
-    AsxSceneC* scene_ = nullptr;
+    ImporterRefT<AsxSceneC> scene_;
     // The scene the collected gizmos came from, and its revision then.
     AsxSceneC* collectedScene_ = nullptr;
     uint32_t collectedRevision_ = 0;

@@ -9,6 +9,7 @@
 #include "asx/render/scene_draw.h"
 #include "device/box_projection.h"
 #include "device/opengl_viewport.h"
+#include "effects/effect_parts.h"
 #include "effects/render_gizmo.h"
 #include "plugin/device_context.h"
 #include "plugin/device_driver.h"
@@ -19,7 +20,6 @@ constexpr double DEGREES_PER_RADIAN = 57.295779512896175;
 // The near plane lies this far beyond the camera's near distance.
 constexpr float NEAR_PLANE_OFFSET = 1.0f;
 constexpr uint8_t SWITCH_NOT_SET = 0xFF;
-constexpr float TEXTURE_COORDS[CORNER_COUNT][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
 
 // A camera without a field of view (a scene that gives none), or whose
 // clipping planes leave no depth, has no projection: glFrustum would be
@@ -59,16 +59,8 @@ void AsxPlayerC::render(DeviceContextC* devices)
     const BorderGizmoC* border = slotGizmo<BorderGizmoC>(GIZMO_BORDER);
     if (border && border->isEnabled()) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_SCISSOR_TEST);
-        glDepthMask(GL_FALSE);
-        const ColorC& colour = border->getColor();
-        glColor4f(colour.r, colour.g, colour.b, colour.a);
-        glBegin(GL_QUADS);
-        for (int i = 0; i < CORNER_COUNT; ++i) {
-            glTexCoord2fv(TEXTURE_COORDS[i]);
-            glVertex2f(state_.borderCorners[i].x, state_.borderCorners[i].y);
-        }
+        beginBorderQuads(*border);
+        emitQuad(state_.borderCorners);
         glEnd();
     }
 
@@ -107,8 +99,8 @@ void AsxPlayerC::renderScene(AsxSceneC& scene, DeviceDriverC* device, OpenGLView
                       camera.getRoll());
     setFog(state_.fog);
 
-    if (state_.mode == ASX_MODE_MATERIAL_VERTEX_COLOR || state_.mode == ASX_MODE_VERTEX_COLOR ||
-        state_.mode == ASX_MODE_VERTEX_ARRAYS)
+    const AsxRenderModeS mode = asxRenderMode(state_.mode);
+    if (mode.colorMaterial)
         glEnable(GL_COLOR_MATERIAL);
 
     const uint8_t lighting = state ? state->lighting : SWITCH_NOT_SET;
@@ -125,7 +117,7 @@ void AsxPlayerC::renderScene(AsxSceneC& scene, DeviceDriverC* device, OpenGLView
     glEnableClientState(GL_VERTEX_ARRAY);
 
     AsxMeshDrawSettingsS settings;
-    settings.mode = state_.mode;
+    settings.mode = mode;
     settings.wireColor = state_.wireColor;
     settings.hiddenLineFill = !state || state->depthTest != 0;
     settings.polygonOffsetFactor = state ? state->polygonOffsetFactor : 0.0f;

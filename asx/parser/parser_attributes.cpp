@@ -5,6 +5,8 @@
 
 #include "asx/parser/parser_internal.h"
 #include "asx/scene/scene_time_context.h"
+#include "base/numeric.h"
+#include "base/text_compare.h"
 #include "composition/anim_controller.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
@@ -27,21 +29,6 @@ const char* const TYPE_NAMES[] = {"TYPE_FLOAT", "TYPE_INT", "TYPE_BOOL", "TYPE_C
 // key times are divided by it.
 constexpr int32_t DEFAULT_TICKS_PER_FRAME = 160;
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 // An attribute as its lines describe it, until the line that closes it.
 struct AttributeS {
     int type = TYPE_FLOAT;
@@ -51,18 +38,6 @@ struct AttributeS {
     FileHandleC* map = nullptr;
     Owned<AnimControllerC> controller;
 };
-
-// Toward zero, saturating; NaN gives 0.
-int32_t truncated(float value)
-{
-    if (!(value == value))
-        return 0;
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int32_t>::min();
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
 
 // A key time of the text (scene ticks) as a composition tick.
 int32_t compositionTime(int32_t sceneTime, int32_t ticksPerFrame, int32_t firstFrame, int32_t frameSpeed)
@@ -216,7 +191,7 @@ bool AsxParserC::readAttribute(AsxNodeC& node, std::string_view name)
         const bool named = attribute.type == TYPE_BOOL || !attribute.valueNames.empty();
         const int32_t maximum =
             attribute.type == TYPE_BOOL ? 1 : static_cast<int32_t>(attribute.valueNames.size()) - 1;
-        const int32_t value = truncated(attribute.value);
+        const int32_t value = saturatingTruncate(attribute.value);
         auto* ints = IntParameterC::createParam(nullptr, label, value, 0, named ? 2 : 1, true, 0, named ? maximum : 0,
                                                 1);
         if (ints && attribute.type == TYPE_BOOL) {

@@ -4,19 +4,9 @@
 
 #include "asx/math/affine_parts.h"
 #include "asx/parser/parser_internal.h"
+#include "base/text_compare.h"
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 struct HelperClassS {
     const char* text;

@@ -13,9 +13,6 @@
 
 namespace {
 
-// How a corner of a filled mode gets its colour and normal.
-enum class FillE { MATERIAL, FLAT, MIXED_VERTEX_COLOR, VERTEX_COLOR };
-
 void vertexOf(const AsxMeshC& mesh, int corner)
 {
     const Vector3C v = mesh.getVertex(mesh.getFaceIndex(corner));
@@ -85,7 +82,7 @@ void setUpTexture(const AsxMeshC& mesh, const AsxMaterialC& material, DeviceDriv
     }
 }
 
-void fillTriangles(const AsxMeshC& mesh, const AsxMaterialC& material, float wireAlpha, FillE fill)
+void fillTriangles(const AsxMeshC& mesh, const AsxMaterialC& material, float wireAlpha, AsxFillE fill)
 {
     const ColorC& d = material.getDiffuse();
     const float alpha = material.getOpacity() * wireAlpha;
@@ -94,16 +91,16 @@ void fillTriangles(const AsxMeshC& mesh, const AsxMaterialC& material, float wir
     glBegin(GL_TRIANGLES);
     const int corners = mesh.getFaceIndexCount();
     for (int i = 0; i < corners; ++i) {
-        if (coloured && fill == FillE::MIXED_VERTEX_COLOR) {
+        if (coloured && fill == AsxFillE::MIXED_VERTEX_COLOR) {
             const ColorC c = mesh.getCornerColor(i);
             glColor4f((c.r + d.r) / 2.0f, (c.g + d.g) / 2.0f, (c.b + d.b) / 2.0f, alpha);
-        } else if (coloured && fill == FillE::VERTEX_COLOR) {
+        } else if (coloured && fill == AsxFillE::VERTEX_COLOR) {
             const ColorC c = mesh.getCornerColor(i);
             glColor4f(c.r, c.g, c.b, wireAlpha);
         } else {
             glColor4f(d.r, d.g, d.b, alpha);
         }
-        normal(fill == FillE::FLAT ? mesh.getFaceNormal(i / 3) : mesh.getCornerNormal(i));
+        normal(fill == AsxFillE::FLAT ? mesh.getFaceNormal(i / 3) : mesh.getCornerNormal(i));
         const Vector2C uv = mesh.getCornerTextureVertex(i);
         glTexCoord2f(uv.x, uv.y);
         vertexOf(mesh, i);
@@ -116,12 +113,12 @@ void drawWireframe(const AsxMeshC& mesh, const AsxMaterialList& materials, const
     // The wireframe modes read only the opacity, unevaluated.
     const float wa = settings.wireColor.a;
     const float alpha = asxMaterialOrNeutral(materials, mesh.getMaterialIndex()).getOpacity() * wa;
-    if (settings.mode == ASX_MODE_WIREFRAME_COLORED) {
+    if (settings.mode.ownLineColor) {
         const ColorC& own = mesh.getWireColor();
         lineLoop(mesh, {own.r, own.g, own.b, alpha});
         return;
     }
-    if (settings.mode == ASX_MODE_WIREFRAME_FILL && settings.hiddenLineFill) {
+    if (settings.mode.hiddenLines && settings.hiddenLineFill) {
         // Depth only, so the lines behind the surface stay hidden.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -144,22 +141,15 @@ void drawFilled(const AsxMeshC& mesh, const AsxMaterialList& materials, const As
     const float wa = settings.wireColor.a;
     const AsxMaterialC& material =
         asxMaterialForDrawing(materials, mesh.getMaterialIndex(), settings.sceneTime);
-    if (settings.mode != ASX_MODE_VERTEX_COLOR)
+    if (settings.mode.material)
         setUpMaterial(material, wa);
     setUpTexture(mesh, material, settings.device);
-    switch (settings.mode) {
-    case ASX_MODE_MATERIAL: fillTriangles(mesh, material, wa, FillE::MATERIAL); break;
-    case ASX_MODE_CARTOON: {
+    if (settings.mode.outline) {
         const ColorC& own = mesh.getWireColor();
         lineLoop(mesh, {own.r, own.g, own.b, material.getOpacity() * wa});
         glPolygonOffset(settings.polygonOffsetFactor, settings.polygonOffsetUnits);
-        fillTriangles(mesh, material, wa, FillE::MATERIAL);
-        break;
     }
-    case ASX_MODE_FLAT: fillTriangles(mesh, material, wa, FillE::FLAT); break;
-    case ASX_MODE_MATERIAL_VERTEX_COLOR: fillTriangles(mesh, material, wa, FillE::MIXED_VERTEX_COLOR); break;
-    default: fillTriangles(mesh, material, wa, FillE::VERTEX_COLOR); break;
-    }
+    fillTriangles(mesh, material, wa, settings.mode.fill);
     glDisable(GL_TEXTURE_2D);
 }
 
@@ -167,21 +157,15 @@ void drawFilled(const AsxMeshC& mesh, const AsxMaterialList& materials, const As
 
 void asxDrawMeshInMode(AsxMeshC& mesh, const AsxMaterialList& materials, const AsxMeshDrawSettingsS& settings)
 {
-    switch (settings.mode) {
-    case ASX_MODE_WIREFRAME_COLORED:
-    case ASX_MODE_WIREFRAME_WIRECOLOR:
-    case ASX_MODE_WIREFRAME_FILL: drawWireframe(mesh, materials, settings); break;
-    case ASX_MODE_MATERIAL:
-    case ASX_MODE_CARTOON:
-    case ASX_MODE_FLAT:
-    case ASX_MODE_MATERIAL_VERTEX_COLOR:
-    case ASX_MODE_VERTEX_COLOR: drawFilled(mesh, materials, settings); break;
-    case ASX_MODE_VERTEX_ARRAYS:
+    switch (settings.mode.draw) {
+    case AsxDrawE::WIREFRAME: drawWireframe(mesh, materials, settings); break;
+    case AsxDrawE::FILLED: drawFilled(mesh, materials, settings); break;
+    case AsxDrawE::VERTEX_ARRAYS:
         if (mesh.getSpriteKind() == ASX_SPRITE_STREAM)
             asxDrawStream(static_cast<const AsxStreamC&>(mesh), settings.device, settings.compositionTime);
         else
             asxDrawMeshVertexArray(mesh, materials, settings.device, settings.sceneTime);
         break;
-    default: break;
+    case AsxDrawE::NOTHING: break;
     }
 }

@@ -67,8 +67,8 @@ AsxAttributeGizmoC* AsxAttributeGizmoC::createLinked(EditableObjectC* source)
 
 void AsxAttributeGizmoC::copy(EditableObjectC* source)
 {
-    auto* gizmo = dynamic_cast<AsxAttributeGizmoC*>(source);
-    if (!gizmo || gizmo == this)
+    auto* gizmo = sameClassSource<AsxAttributeGizmoC>(this, source);
+    if (!gizmo)
         return;
     GizmoBaseC::copy(source);
     const int count = std::min(getParamCount(), gizmo->getParamCount());

@@ -2,26 +2,12 @@
 
 #include <limits>
 
+#include "base/text_compare.h"
 #include "composition/parameter.h"
 
 namespace {
 
 constexpr size_t MAX_FILE_HANDLES = std::numeric_limits<uint16_t>::max();
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 } // namespace
 

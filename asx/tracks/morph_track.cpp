@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "base/numeric.h"
+
 namespace {
 
 // The key numbers by their names in the scene text.
@@ -72,12 +74,7 @@ void AsxMorphTrackC::evaluate(int32_t time, float* weights, int targetCount) con
         factors[count++] = {a, 1.0f - s};
         factors[count++] = {b, s};
     } else {
-        const float s2 = s * s;
-        const float s3 = s2 * s;
-        const float h1 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-        const float h2 = 3.0f * s2 - 2.0f * s3;
-        const float h3 = s3 - 2.0f * s2 + s;
-        const float h4 = s3 - s2;
+        const auto [h1, h2, h3, h4] = hermiteBasis(s);
         if (a == 0) {
             // The first key's outgoing tangent follows from key 1's incoming.
             const AsxMorphKeyC& k1 = key(1);

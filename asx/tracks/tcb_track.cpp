@@ -4,6 +4,7 @@
 #include <new>
 
 #include "asx/math/vector3_ops.h"
+#include "base/numeric.h"
 
 template <class V>
 AsxTcbTrackT<V>* AsxTcbTrackT<V>::create()
@@ -107,13 +108,8 @@ V AsxTcbTrackT<V>::evaluate(int32_t time) const
     const float e = asxEase(s, k0.getEaseOut(), k1.getEaseIn());
     if (interpolation_ == ASX_INTERPOLATION_LINEAR)
         return k0.getValue() + (k1.getValue() - k0.getValue()) * e;
-    const float e2 = e * e;
-    const float e3 = e2 * e;
-    const float h1 = 2.0f * e3 - 3.0f * e2 + 1.0f;
-    const float h2 = 3.0f * e2 - 2.0f * e3;
-    const float h3 = e3 - 2.0f * e2 + e;
-    const float h4 = e3 - e2;
-    return h1 * k0.getValue() + h2 * k1.getValue() + h3 * k0.getOutTangent() + h4 * k1.getInTangent();
+    const HermiteBasisS h = hermiteBasis(e);
+    return h.h0 * k0.getValue() + h.h1 * k1.getValue() + h.h2 * k0.getOutTangent() + h.h3 * k1.getInTangent();
 }
 
 template class AsxTcbTrackT<float>;

@@ -18,25 +18,6 @@ bool repeats(uint8_t mode)
 
 } // namespace
 
-float asxEase(float s, float a, float b)
-{
-    if (s == 0.0f || s == 1.0f)
-        return s;
-    const float sum = a + b;
-    if (sum > 1.0f) {
-        a /= sum;
-        b /= sum;
-    }
-    if (sum == 0.0f)
-        return s;
-    const float k = 1.0f / (2.0f - a - b);
-    if (s < a)
-        return k / a * s * s;
-    if (s < 1.0f - b)
-        return k * (2.0f * s - a);
-    return 1.0f - k / b * (1.0f - s) * (1.0f - s);
-}
-
 AsxKeyC* AsxTrackC::getKey(int index) const
 {
     if (index < 0 || index >= getKeyCount())

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asx/tracks/track_keys.h"
+#include "base/numeric.h"
 #include "plugin/root_object.h"
 
 class ChunkReaderC;
@@ -76,4 +77,7 @@ protected:
 
 // The segment ease: slows the start of a segment over the first key's ease
 // out and its end over the second key's ease in.
-float asxEase(float s, float easeOut, float easeIn);
+inline float asxEase(float s, float easeOut, float easeIn)
+{
+    return ease<EaseOrderE::LEFT_TO_RIGHT>(s, easeOut, easeIn);
+}

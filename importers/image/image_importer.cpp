@@ -44,8 +44,8 @@ ImageImporterC::~ImageImporterC()
 
 void ImageImporterC::restore(EditableObjectC* source)
 {
-    auto* from = dynamic_cast<ImageImporterC*>(source);
-    if (!from || from == this)
+    auto* from = sameClassSource<ImageImporterC>(this, source);
+    if (!from)
         return;
     mipmapMode_ = from->mipmapMode_;
     transparencyMode_ = from->transparencyMode_;

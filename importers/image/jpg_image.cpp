@@ -22,7 +22,7 @@ JpgImageC* JpgImageC::createLinked(EditableObjectC* source)
 void JpgImageC::restore(EditableObjectC* source)
 {
     ImageImporterC::restore(source);
-    if (auto* from = dynamic_cast<JpgImageC*>(source)) {
+    if (auto* from = sameClassSource<JpgImageC>(this, source)) {
         reserved_[0] = from->reserved_[0];
         reserved_[1] = from->reserved_[1];
     }

@@ -52,7 +52,7 @@ PngImageC* PngImageC::createLinked(EditableObjectC* source)
 void PngImageC::restore(EditableObjectC* source)
 {
     ImageImporterC::restore(source);
-    if (auto* from = dynamic_cast<PngImageC*>(source)) {
+    if (auto* from = sameClassSource<PngImageC>(this, source)) {
         viewingGamma_ = from->viewingGamma_;
         orientation_ = from->orientation_;
         paletteSize_ = from->paletteSize_;

@@ -58,18 +58,6 @@ const char* kindName(int kind)
     }
 }
 
-int componentCount(int kind)
-{
-    switch (kind) {
-    case PARAM_INT:
-    case PARAM_FLOAT: return 1;
-    case PARAM_VECTOR2: return 2;
-    case PARAM_VECTOR3: return 3;
-    case PARAM_COLOR: return 4;
-    default: return 0;
-    }
-}
-
 class DocumentJsonC {
 public:
     explicit DocumentJsonC(const DocumentC& document) : document_(document) {}
@@ -89,7 +77,7 @@ public:
         param.getValueFloats(time, components);
         if (kind == PARAM_FLOAT)
             return floatJson(components[0]);
-        return floatsJson(components, componentCount(kind));
+        return floatsJson(components, componentsOfKind(kind));
     }
 
     Json paramJson(const ParameterC& param, const std::optional<int32_t>& localTime) const
@@ -108,7 +96,7 @@ public:
         } else if (kind == PARAM_FLOAT || kind == PARAM_VECTOR2 || kind == PARAM_VECTOR3) {
             float minimum[4] = {}, maximum[4] = {};
             param.getRange(minimum, maximum);
-            int n = componentCount(kind);
+            int n = componentsOfKind(kind);
             json["min"] = n == 1 ? floatJson(minimum[0]) : floatsJson(minimum, n);
             json["max"] = n == 1 ? floatJson(maximum[0]) : floatsJson(maximum, n);
         }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "asx/importer/asx_scene.h"
+#include "base/text_compare.h"
 #include "composition/file_handle.h"
 #include "composition/file_list.h"
 #include "composition/importable.h"
@@ -58,11 +59,11 @@ const PluginClass::ClassDescC* importerClass(const ProjectJsonT& entry, const st
         if (!desc || !isImporterClass(*desc))
             continue;
         for (int e = 0; e < desc->extensionCount(); ++e)
-            if (desc->extension(e) && equalsIgnoringCase(extension.substr(1), desc->extension(e)))
+            if (desc->extension(e) && equalIgnoringCase(extension.substr(1), desc->extension(e)))
                 return desc;
         // The scene importer reads the ASCII exports of 3D Studio as they
         // are named in the wild too.
-        if (desc->classId() == CLASS_ASX_IMPORTER && equalsIgnoringCase(extension, ".ase"))
+        if (desc->classId() == CLASS_ASX_IMPORTER && equalIgnoringCase(extension, ".ase"))
             return desc;
     }
     diagnostics.error(entryPath, "no importer claims the extension of \"" + path + "\"; name one with \"class\" (" +
@@ -80,7 +81,7 @@ std::optional<int32_t> readMode(const ProjectJsonT& value, int32_t lowest, int32
         codes += (codes.empty() ? "\"" : ", \"") + std::string(code(mode)) + "\"";
     if (value.is_string()) {
         for (int32_t mode = lowest; mode <= highest; ++mode)
-            if (equalsIgnoringCase(value.get_ref<const std::string&>(), code(mode)))
+            if (equalIgnoringCase(value.get_ref<const std::string&>(), code(mode)))
                 return mode;
     } else if (value.is_number()) {
         const std::optional<int32_t> mode = readInt(value, path, diagnostics);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_compare.h"
 #include "composition/file_list.h"
 #include "importers/image/image_importer.h"
 #include "plugin/class_desc.h"
@@ -95,7 +96,7 @@ FileHandleC* ProjectImportHostC::importFile(const std::filesystem::path& path, S
             continue;
         bool claims = false;
         for (int e = 0; e < desc->extensionCount() && !claims; ++e)
-            claims = desc->extension(e) && equalsIgnoringCase(extension.substr(1), desc->extension(e));
+            claims = desc->extension(e) && equalIgnoringCase(extension.substr(1), desc->extension(e));
         if (!claims)
             continue;
         Owned<RootObjectC> object(registry_.createByClass(desc->classId()));

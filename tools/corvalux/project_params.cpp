@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_compare.h"
 #include "chunk/document_text.h"
 #include "composition/anim_controller.h"
 #include "composition/effect.h"
@@ -238,7 +239,7 @@ FileHandleC* findFileReference(const ProjectJsonT& value, const JsonPathC& path,
             continue;
         if (stored == importer->getFileName())
             exact.push_back(handle);
-        if (equalsIgnoringCase(fileNamePart(stored), fileNamePart(importer->getFileName())))
+        if (equalIgnoringCase(fileNamePart(stored), fileNamePart(importer->getFileName())))
             byName.push_back(handle);
     }
     if (exact.size() == 1)

@@ -260,25 +260,6 @@ std::optional<int32_t> readTime(const ProjectJsonT& value, int32_t ticksPerBeat,
     return static_cast<int32_t>(std::round(ticks));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-int componentsOfKind(int kind)
-{
-    switch (kind) {
-    case PARAM_INT:
-    case PARAM_FLOAT: return 1;
-    case PARAM_VECTOR2: return 2;
-    case PARAM_VECTOR3: return 3;
-    case PARAM_COLOR: return 4;
-    default: return 0;
-    }
-}
-
 std::optional<ParamValueS> readParamValue(const ProjectJsonT& value, const ParameterC& param, const JsonPathC& path,
                                           ProjectDiagnosticsC& diagnostics)
 {

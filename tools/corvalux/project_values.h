@@ -56,10 +56,3 @@ struct ParamValueS {
 };
 std::optional<ParamValueS> readParamValue(const ProjectJsonT& value, const ParameterC& param, const JsonPathC& path,
                                           ProjectDiagnosticsC& diagnostics);
-
-// ASCII letters compared without case, as the file list compares file names.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
-// Components of the value kinds (int, float, vectors, colour); 0 for text and
-// file parameters.
-int componentsOfKind(int kind);

@@ -13,6 +13,7 @@
 #include "asx/render/mesh_modes.h"
 #include "asx/scene/light.h"
 #include "asx/scene/mesh.h"
+#include "base/text_compare.h"
 #include "composition/file_handle.h"
 #include "composition/file_list.h"
 #include "composition/int_parameter.h"
@@ -165,10 +166,7 @@ IntParameterC* modeParam(const AsxPlayerC& effect)
 
 bool namesMode(const std::string& a, const char* b)
 {
-    const std::string other(b ? b : "");
-    return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return equalIgnoringCase(a, b ? b : "");
 }
 
 } // namespace
