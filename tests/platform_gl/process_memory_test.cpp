@@ -27,6 +27,8 @@ void frameOfLargeBlocks()
 
 TEST(FrameMemory, LargeBlocksFreedByOneFrameServeTheNextWithoutPageFaults)
 {
+    if (ZX_SANITIZED_ALLOCATOR)
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
     ASSERT_TRUE(keepFrameMemoryInHeap());
     frameOfLargeBlocks();
     frameOfLargeBlocks();

@@ -11,7 +11,9 @@
 # timedemo of the whole demo. ZX_SOAK_MAX_GAP_MS (1000) bounds the time from
 # one frame to the next: generous, since a shared test machine may stop the
 # program for a while, and still far below the stalls of an unpaced
-# renderer.
+# renderer. ZX_SOAK_MEMORY_FACTOR (1.2) bounds the memory; a sanitizer
+# build, whose allocator holds freed blocks back in quarantine, sets 0 to
+# leave the memory unchecked.
 set -u
 zentavox=$1
 case_name=headless_soak
@@ -22,6 +24,7 @@ export SDL_AUDIODRIVER=dummy
 export ZENTAVOX_MESSAGE_BOXES=stderr
 seconds=${ZX_SOAK_SECONDS:-3}
 max_gap_ms=${ZX_SOAK_MAX_GAP_MS:-1000}
+memory_factor=${ZX_SOAK_MEMORY_FACTOR:-1.2}
 
 # The demo's length, from the refusal of a start beyond it.
 capture "$zentavox" --video null --audio null --start 1000000
@@ -48,14 +51,14 @@ expect_status 0
 line=$(grep '^playback: ' "$work/err" | tail -n 1)
 [[ -n $line ]] || fail "play reported no frames"
 echo "timedemo peak ${timedemo_mib} MiB; ${line}"
-python3 - "$line" "$timedemo_mib" "$max_gap_ms" <<'PY' || fail "real-time play falls behind the renderer"
+python3 - "$line" "$timedemo_mib" "$max_gap_ms" "$memory_factor" <<'PY' || fail "real-time play falls behind the renderer"
 import re, sys
-line, timedemo, max_gap = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
+line, timedemo, max_gap, factor = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
 found = re.search(r"(\d+) frames in ([\d.]+) s, at most ([\d.]+) ms .* peak memory ([\d.]+) MiB", line)
 assert found, line
 frames, gap, peak = int(found[1]), float(found[3]), float(found[4])
 assert frames > 1, "fewer than two frames drawn"
-assert peak <= 1.2 * timedemo, f"peak memory {peak} MiB is over 1.2 x the timedemo's {timedemo} MiB"
+assert factor == 0 or peak <= factor * timedemo, f"peak memory {peak} MiB is over {factor} x the timedemo's {timedemo} MiB"
 assert gap <= max_gap, f"{gap} ms from one frame to the next (at most {max_gap} ms)"
 PY
 exit 0
