@@ -192,9 +192,13 @@ inline std::vector<std::pair<uint32_t, uint32_t>> chunksAt(const std::vector<uin
 }
 
 // An RGB PNG file of `width` × `height` pixels, rows given top row first.
+// Named after the running test as well: ctest runs the tests of one suite in
+// processes side by side, and they must not write each other's pictures.
 inline std::string writePng(const std::string& name, int width, int height, const std::vector<uint8_t>& rgb)
 {
-    const std::string path = testing::TempDir() + name;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = test ? std::string(test->test_suite_name()) + "." + test->name() + "." : "";
+    const std::string path = testing::TempDir() + prefix + name;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
