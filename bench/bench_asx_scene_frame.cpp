@@ -15,6 +15,7 @@
 #include "asx/importer/asx_scene.h"
 #include "asx/render/mesh_modes.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/headless_device.h"
 #include "composition/file_list.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
@@ -132,20 +133,6 @@ struct BenchSceneS {
     }
 };
 
-OpenGLDeviceC* openDevice(DeviceContextC& devices)
-{
-    setGLBackend(GLBackendE::Headless);
-    auto* device = new OpenGLDeviceC();
-    devices.addDevice(device);
-    if (!device->init(nullptr, 0, DEVICE_MODE_WINDOWED, WIDTH, HEIGHT, 0, nullptr))
-        return nullptr;
-    const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)}};
-    device->viewport().setLayoutRect(layout);
-    device->viewport().setVisibleRect(layout);
-    device->setSize(0, 0, WIDTH, HEIGHT);
-    return device;
-}
-
 // More than a tenth of the frame's pixels differ from the black it was
 // cleared to.
 bool anythingDrawn()
@@ -187,7 +174,7 @@ BENCHMARK(BM_SceneEvaluate)->Unit(benchmark::kMillisecond);
 void BM_SceneFrame(benchmark::State& state)
 {
     DeviceContextC devices;
-    OpenGLDeviceC* device = openDevice(devices);
+    OpenGLDeviceC* device = openHeadlessDevice(devices, WIDTH, HEIGHT);
     if (!device) {
         state.SkipWithError("no headless OpenGL");
         return;

@@ -30,6 +30,7 @@
 #include "asx/importer/asx_scene.h"
 #include "asx/render/mesh_modes.h"
 #include "bench/support/allocation_counter.h"
+#include "bench/support/headless_device.h"
 #include "composition/file_list.h"
 #include "composition/parameter_kinds.h"
 #include "composition/time_context.h"
@@ -121,20 +122,6 @@ struct GridSceneS {
         static_cast<IntParameterC*>(render->getParam(RENDER_DEPTH_TEST))->setValue(0, 1);
     }
 };
-
-OpenGLDeviceC* openDevice(DeviceContextC& devices)
-{
-    setGLBackend(GLBackendE::Headless);
-    auto* device = new OpenGLDeviceC();
-    devices.addDevice(device);
-    if (!device->init(nullptr, 0, DEVICE_MODE_WINDOWED, WIDTH, HEIGHT, 0, nullptr))
-        return nullptr;
-    const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)}};
-    device->viewport().setLayoutRect(layout);
-    device->viewport().setVisibleRect(layout);
-    device->setSize(0, 0, WIDTH, HEIGHT);
-    return device;
-}
 
 // What the effect set up for its triangles, read back before the device
 // restores its state.
@@ -266,7 +253,7 @@ void BM_MeshGrid(benchmark::State& state)
     const int columns = static_cast<int>(std::ceil(wantedTriangles / 2.0 / rows));
 
     DeviceContextC devices;
-    OpenGLDeviceC* device = openDevice(devices);
+    OpenGLDeviceC* device = openHeadlessDevice(devices, WIDTH, HEIGHT);
     if (!device) {
         state.SkipWithError("no headless OpenGL");
         return;

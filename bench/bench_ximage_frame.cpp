@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/allocation_counter.h"
+#include "bench/support/headless_device.h"
 #include "device/opengl_device.h"
 #include "effects/blur_gizmo.h"
 #include "effects/render_gizmo.h"
@@ -66,22 +67,6 @@ Owned<XImageEffectC> makeTrail()
     return effect;
 }
 
-// A headless device showing a 640×480 layout 1:1; null when there is no
-// usable EGL.
-OpenGLDeviceC* openDevice(DeviceContextC& devices)
-{
-    setGLBackend(GLBackendE::Headless);
-    auto* device = new OpenGLDeviceC();
-    devices.addDevice(device);
-    if (!device->init(nullptr, 0, DEVICE_MODE_WINDOWED, WIDTH, HEIGHT, 0, nullptr))
-        return nullptr;
-    const BBox2C layout{{0.0f, 0.0f}, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)}};
-    device->viewport().setLayoutRect(layout);
-    device->viewport().setVisibleRect(layout);
-    device->setSize(0, 0, WIDTH, HEIGHT);
-    return device;
-}
-
 void reportAllocations(benchmark::State& state, long allocated)
 {
     state.counters["allocations"] = static_cast<double>(allocated);
@@ -112,7 +97,7 @@ BENCHMARK(BM_ZUviziEvaluate)->Unit(benchmark::kMicrosecond);
 void BM_ZUviziFrame(benchmark::State& state)
 {
     DeviceContextC devices;
-    OpenGLDeviceC* device = openDevice(devices);
+    OpenGLDeviceC* device = openHeadlessDevice(devices, WIDTH, HEIGHT);
     if (!device) {
         state.SkipWithError("no headless OpenGL");
         return;
